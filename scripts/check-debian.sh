@@ -2,7 +2,8 @@
 # Builds and tests the committed HEAD on a fresh, minimal Debian 12 or 13:
 #   sudo ./scripts/check-debian.sh 12|13
 # debootstraps the release into a temporary folder, clones this repository into it, runs
-# the README's test command there under chroot, then unmounts and removes everything.
+# the README's test command there under chroot, then the corpus and journey runs that CI
+# adds, then unmounts and removes everything.
 # VELBRIN_DEB_CACHE=/some/folder keeps the downloaded .deb files between runs (optional).
 # VELBRIN_DEBIAN_MIRROR overrides the mirror (default: the one this machine's apt uses).
 set -euo pipefail
@@ -103,4 +104,19 @@ echo "== $test_command (Debian $release, in chroot)"
 chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   /bin/bash -c "cd /src/velbrin && $test_command"
+# CI's further runs: the real-world corpus (when the shared media sit beside the
+# repository, as in CI) and the key-driven journeys under Xvfb.
+shared=$(realpath -m "$repo/../shared")
+if [ -d "$shared/media/realworld" ]; then
+  mkdir -p "$root/src/shared"
+  mount --bind "$shared" "$root/src/shared"
+  mount -o remount,bind,ro "$root/src/shared"
+fi
+for extra in scripts/run-realworld.sh scripts/run-journeys.sh; do
+  [ -x "$root/src/velbrin/$extra" ] || continue
+  echo "== $extra (Debian $release, in chroot)"
+  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    /bin/bash -c "cd /src/velbrin && ./$extra"
+done
 result=PASSED
