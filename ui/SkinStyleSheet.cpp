@@ -55,7 +55,7 @@ QComboBox:focus { border: @fw solid @focus; }
 QComboBox:disabled { background: @buttonDisabled; color: @disabledButtonText; border-color: @disabledBorder; }
 QComboBox QAbstractItemView { background: @base; color: @text; border: @bwMin1 solid @border; selection-background-color: @highlight; selection-color: @highlightedText; outline: 0; }
 
-QCheckBox, QRadioButton { background: transparent; color: @windowText; spacing: 6px; border: @fw solid transparent; border-radius: @radiuspx; }
+QCheckBox, QRadioButton { background: transparent; color: @windowText; spacing: 6px; border: @fw solid transparent; border-radius: @radiuspx; padding: 0 2px; }
 QCheckBox:focus, QRadioButton:focus { border-color: @focus; }
 QCheckBox:disabled, QRadioButton:disabled { color: @disabledWindowText; }
 QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px; background: @base; border: 1px solid @windowText; border-radius: @boxRadiuspx; }
