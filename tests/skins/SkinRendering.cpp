@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -110,6 +111,15 @@ SetText MenuEntry(QWidget& host, QWidget*& focusOn, bool selected, bool enabled)
     }
     if (selected) menu->setActiveAction(entry);
   };
+}
+
+// A menu bar with one menu, as the main window's.
+SetText MenuBarEntry(QWidget& host, QWidget*& focusOn, bool enabled) {
+  auto* bar = Add(host, new QMenuBar);
+  QAction* entry = bar->addMenu(QString())->menuAction();
+  entry->setEnabled(enabled);
+  focusOn = bar;
+  return [entry](const QString& text) { entry->setText(text); };
 }
 
 // The host window, shown and (for focus) active.
@@ -217,6 +227,9 @@ const std::vector<TextState>& TextStates() {
        [](QWidget& h, F f) { return ListEntry<QTreeView>(h, f, true, true, false); }},
       {"folder tree entry, disabled", false,
        [](QWidget& h, F f) { return ListEntry<QTreeView>(h, f, false, false, false); }},
+      {"menu bar entry", false, [](QWidget& h, F f) { return MenuBarEntry(h, f, true); }},
+      {"menu bar entry, disabled", false,
+       [](QWidget& h, F f) { return MenuBarEntry(h, f, false); }},
       {"menu entry", false, [](QWidget& h, F f) { return MenuEntry(h, f, false, true); }},
       {"menu entry, selected", false, [](QWidget& h, F f) { return MenuEntry(h, f, true, true); }},
       {"menu entry, disabled", false,
