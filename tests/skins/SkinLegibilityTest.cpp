@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every text state and every focus frame, as rendered with each skin on real
 // widgets offscreen.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -36,14 +37,13 @@ void ExpectLegibleAndFocusVisible(const std::string& file, const std::string& la
     if (reading.contrast < weakest.contrast) weakest = reading;
   }
   double weakestFrame = 21;
-  for (const FocusCase& focusCase : FocusCases()) {
-    const FocusReading reading = ReadFocus(focusCase);
-    EXPECT_GE(reading.pixels, kLeastFramePixels)
-        << label << ": no focus shown on " << focusCase.what;
+  for (const FocusKind& focus : FocusKinds()) {
+    const FocusReading reading = ReadFocus(focus.kind);
+    EXPECT_GE(reading.pixels, kLeastFramePixels) << label << ": no focus shown on " << focus.what;
     EXPECT_GE(reading.outside, kMarkContrast)
-        << label << ": focus frame of " << focusCase.what << " against the window";
+        << label << ": focus frame of " << focus.what << " against the window";
     EXPECT_GE(reading.inside, kMarkContrast)
-        << label << ": focus frame of " << focusCase.what << " against the control";
+        << label << ": focus frame of " << focus.what << " against the control";
     weakestFrame = std::min({weakestFrame, reading.outside, reading.inside});
   }
   std::printf(

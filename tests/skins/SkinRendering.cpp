@@ -2,6 +2,7 @@
 #include "tests/skins/SkinRendering.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <type_traits>
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,218 +28,153 @@
 
 namespace {
 
-using SetText = std::function<void(const QString&)>;
-
 constexpr int kActivationWaitMs = 5000;
 
+// A control on the host and the one way a test changes it: its text.
+struct Control {
+  QWidget* widget = nullptr;
+  std::function<void(const QString&)> setText;
+};
+
 template <typename T>
-T* Add(QWidget& host, T* control) {
-  host.layout()->addWidget(control);
-  return control;
+Control Captioned(T* control) {
+  return {control, [control](const QString& text) {
+            control->setText(text);
+            // An edit's caret stays where it was, before the text.
+            if constexpr (std::is_same_v<T, QLineEdit>) control->setCursorPosition(0);
+          }};
 }
 
-// A list of three entries in a table (the queue) or a tree (the folder
-// dialogs); the text under test is the middle entry's, or the column caption's.
-template <typename View>
-SetText ListEntry(QWidget& host, QWidget*& focusOn, bool selected, bool enabled, bool header) {
-  auto* view = Add(host, new View);
+// Three entries in a table (the queue) or a tree (the folder dialogs); the
+// text is the middle entry's, or the column caption's.
+Control Entries(QAbstractItemView* view, unsigned flags, bool caption) {
   auto* model = new QStandardItemModel(3, 1, view);
   view->setModel(model);
-  if (header) model->setHorizontalHeaderLabels({QString()});
+  model->setHorizontalHeaderLabels({QString()});
   if (auto* table = qobject_cast<QTableView*>(view)) {
-    table->horizontalHeader()->setVisible(header);
+    table->horizontalHeader()->setVisible(caption);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->setVisible(false);
-  } else if (auto* tree = qobject_cast<QTreeView*>(view)) {
-    tree->setHeaderHidden(!header);
+    table->verticalHeader()->setVisible(false);  // as the queue shows it
   }
-  if (selected) view->setCurrentIndex(model->index(1, 0));
-  view->setEnabled(enabled);
-  focusOn = view;
-  if (header) return [model](const QString& text) { model->setHorizontalHeaderLabels({text}); };
-  return [model](const QString& text) { model->setItem(1, 0, new QStandardItem(text)); };
+  if (flags & kSelected) view->setCurrentIndex(model->index(1, 0));
+  if (caption)
+    return {view, [model](const QString& text) { model->setHorizontalHeaderLabels({text}); }};
+  return {view, [model](const QString& text) { model->setItem(1, 0, new QStandardItem(text)); }};
 }
 
-template <typename T>
-SetText Captioned(QWidget& host, QWidget*& focusOn, bool enabled) {
-  auto* control = Add(host, new T);
-  control->setEnabled(enabled);
-  focusOn = control;
-  return [control](const QString& text) {
-    control->setText(text);
-    // An edit's caret stays where it was, before the text.
-    if constexpr (std::is_same_v<T, QLineEdit>) control->setCursorPosition(0);
-  };
-}
-
-SetText Combo(QWidget& host, QWidget*& focusOn, bool enabled) {
-  auto* combo = Add(host, new QComboBox);
-  combo->addItem(QString());
-  combo->setEnabled(enabled);
-  focusOn = combo;
-  return [combo](const QString& text) { combo->setItemText(0, text); };
-}
-
-SetText Bar(QWidget& host, QWidget*& focusOn, int value, bool enabled) {
-  auto* bar = Add(host, new QProgressBar);
-  bar->setRange(0, 100);
-  bar->setValue(value);
-  bar->setEnabled(enabled);
-  focusOn = bar;
-  return [bar](const QString& text) { bar->setFormat(text); };
-}
-
-SetText Group(QWidget& host, QWidget*& focusOn, bool enabled) {
-  auto* group = Add(host, new QGroupBox);
-  group->setMinimumHeight(60);
-  group->setEnabled(enabled);
-  focusOn = group;
-  return [group](const QString& text) { group->setTitle(text); };
-}
-
-// A menu with the entry under test between two others, open on the host.
-SetText MenuEntry(QWidget& host, QWidget*& focusOn, bool selected, bool enabled) {
+// A menu with the entry between two others, opened on the host once it shows.
+Control MenuEntry(QWidget& host, unsigned flags) {
   auto* menu = new QMenu(&host);
   menu->addAction(QStringLiteral("-"));
   QAction* entry = menu->addAction(QString());
   menu->addAction(QStringLiteral("-"));
-  entry->setEnabled(enabled);
-  focusOn = nullptr;
-  return [menu, entry, selected, &host](const QString& text) {
-    entry->setText(text);
-    if (!menu->isVisible()) {
-      menu->popup(host.mapToGlobal(QPoint(10, 10)));
-      menu->setFixedSize(menu->size());
+  entry->setEnabled(!(flags & kDisabled));
+  return {nullptr, [menu, entry, flags, &host](const QString& text) {
+            entry->setText(text);
+            if (!host.isVisible()) return;
+            if (!menu->isVisible()) {
+              menu->popup(host.mapToGlobal(QPoint(10, 10)));
+              menu->setFixedSize(menu->size());
+            }
+            if (flags & kSelected) menu->setActiveAction(entry);
+          }};
+}
+
+Control Build(QWidget& host, ControlKind kind, unsigned flags) {
+  switch (kind) {
+    case ControlKind::Label:
+      return Captioned(new QLabel);
+    case ControlKind::Button: {
+      auto* button = new QPushButton;
+      button->setDown(flags & kPressed);
+      return Captioned(button);
     }
-    if (selected) menu->setActiveAction(entry);
-  };
+    case ControlKind::CheckBox:
+      return Captioned(new QCheckBox);
+    case ControlKind::LineEdit: {
+      auto* edit = new QLineEdit;
+      edit->setReadOnly(flags & kReadOnly);
+      return Captioned(edit);
+    }
+    case ControlKind::ComboBox: {
+      auto* combo = new QComboBox;
+      combo->addItem(QString());
+      return {combo, [combo](const QString& text) { combo->setItemText(0, text); }};
+    }
+    case ControlKind::GroupCaption: {
+      auto* group = new QGroupBox;
+      group->setMinimumHeight(60);
+      return {group, [group](const QString& text) { group->setTitle(text); }};
+    }
+    case ControlKind::ProgressBar: {
+      auto* bar = new QProgressBar;
+      bar->setValue(flags & kFull ? 100 : 0);
+      return {bar, [bar](const QString& text) { bar->setFormat(text); }};
+    }
+    case ControlKind::List:
+    case ControlKind::ListCaption:
+      return Entries(new QTableView, flags, kind == ControlKind::ListCaption);
+    case ControlKind::FolderTree:
+      return Entries(new QTreeView, flags, false);
+    case ControlKind::MenuBar: {
+      auto* bar = new QMenuBar;
+      QAction* entry = bar->addMenu(QString())->menuAction();
+      entry->setEnabled(!(flags & kDisabled));
+      return {bar, [entry](const QString& text) { entry->setText(text); }};
+    }
+    case ControlKind::Menu:
+      return MenuEntry(host, flags);
+  }
+  return {};
 }
 
-// A menu bar with one menu, as the main window's.
-SetText MenuBarEntry(QWidget& host, QWidget*& focusOn, bool enabled) {
-  auto* bar = Add(host, new QMenuBar);
-  QAction* entry = bar->addMenu(QString())->menuAction();
-  entry->setEnabled(enabled);
-  focusOn = bar;
-  return [entry](const QString& text) { entry->setText(text); };
-}
-
-// The host window, shown and (for focus) active.
+// A window of the skin's colours holding one control in one state.
 class Host {
  public:
-  explicit Host(QWidget*& focusOn) : focusOn_(focusOn) {
+  Host(ControlKind kind, unsigned flags) {
     widget_.setLayout(new QVBoxLayout);
     widget_.layout()->setContentsMargins(12, 12, 12, 12);
+    control_ = Build(widget_, kind, flags);
+    if (control_.widget) {
+      widget_.layout()->addWidget(control_.widget);
+      if (flags & kDisabled) control_.widget->setEnabled(false);
+    }
   }
-  QWidget& widget() { return widget_; }
-  // Shows the host with the control at its size for the text it holds now,
-  // so that taking the text away changes nothing else.
+
+  QWidget* control() const { return control_.widget; }
+  void SetText(const QString& text) { control_.setText(text); }
+
+  // Shows the host, active, with the control at its size for the text it
+  // holds now, so that changing the text changes nothing else.
   bool Show(bool focused) {
-    for (QWidget* control : widget_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (!qobject_cast<QMenu*>(control))
-        control->setFixedHeight(std::max(control->sizeHint().height(), control->minimumHeight()));
+    if (control_.widget)
+      control_.widget->setFixedHeight(
+          std::max(control_.widget->sizeHint().height(), control_.widget->minimumHeight()));
     widget_.setFixedSize(320, 240);
     widget_.show();
-    if (!QTest::qWaitForWindowExposed(&widget_, kActivationWaitMs)) return false;
     widget_.activateWindow();
     if (!QTest::qWaitForWindowActive(&widget_, kActivationWaitMs)) return false;
     if (focused)
-      focusOn_->setFocus(Qt::TabFocusReason);
+      control_.widget->setFocus(Qt::TabFocusReason);
     else if (QWidget* focus = QApplication::focusWidget())
       focus->clearFocus();
-    return true;
+    return !focused || control_.widget->hasFocus();
   }
-  // What the screen shows: the host, and a menu open on it.
+
+  // What the screen shows: the host, or a menu open on it.
   QImage Grab() {
     QApplication::processEvents();
-    for (QWidget* popup : widget_.findChildren<QMenu*>())
-      if (popup->isVisible()) return popup->grab().toImage();
-    return widget_.grab().toImage();
+    for (QMenu* menu : widget_.findChildren<QMenu*>())
+      if (menu->isVisible()) return menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return widget_.grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
 
  private:
   QWidget widget_;
-  QWidget*& focusOn_;
+  Control control_;
 };
 
-// Solid blocks: every pixel inside the text is the text colour itself. The
-// same number of wider spaces keeps whatever the text sits on (a caption's band).
-QString Blocks() { return QString(6, QChar(0x2588)); }
-QString Spaces() { return QString(6, QChar(0x2003)); }
-
-}  // namespace
-
-const std::vector<TextState>& TextStates() {
-  using F = QWidget*&;
-  static const std::vector<TextState> states = {
-      {"label", false, [](QWidget& h, F f) { return Captioned<QLabel>(h, f, true); }},
-      {"label, disabled", false, [](QWidget& h, F f) { return Captioned<QLabel>(h, f, false); }},
-      {"button", false, [](QWidget& h, F f) { return Captioned<QPushButton>(h, f, true); }},
-      {"button, focused", true, [](QWidget& h, F f) { return Captioned<QPushButton>(h, f, true); }},
-      {"button, pressed", false,
-       [](QWidget& h, F f) {
-         SetText set = Captioned<QPushButton>(h, f, true);
-         static_cast<QPushButton*>(f)->setDown(true);
-         return set;
-       }},
-      {"button, disabled", false,
-       [](QWidget& h, F f) { return Captioned<QPushButton>(h, f, false); }},
-      {"check box", false, [](QWidget& h, F f) { return Captioned<QCheckBox>(h, f, true); }},
-      {"check box, focused", true,
-       [](QWidget& h, F f) { return Captioned<QCheckBox>(h, f, true); }},
-      {"check box, disabled", false,
-       [](QWidget& h, F f) { return Captioned<QCheckBox>(h, f, false); }},
-      {"line edit", false, [](QWidget& h, F f) { return Captioned<QLineEdit>(h, f, true); }},
-      {"line edit, focused", true,
-       [](QWidget& h, F f) { return Captioned<QLineEdit>(h, f, true); }},
-      {"line edit, read-only", false,
-       [](QWidget& h, F f) {
-         SetText set = Captioned<QLineEdit>(h, f, true);
-         static_cast<QLineEdit*>(f)->setReadOnly(true);
-         return set;
-       }},
-      {"line edit, disabled", false,
-       [](QWidget& h, F f) { return Captioned<QLineEdit>(h, f, false); }},
-      {"combo box", false, [](QWidget& h, F f) { return Combo(h, f, true); }},
-      {"combo box, focused", true, [](QWidget& h, F f) { return Combo(h, f, true); }},
-      {"combo box, disabled", false, [](QWidget& h, F f) { return Combo(h, f, false); }},
-      {"group caption", false, [](QWidget& h, F f) { return Group(h, f, true); }},
-      {"group caption, disabled", false, [](QWidget& h, F f) { return Group(h, f, false); }},
-      {"progress text on the empty bar", false, [](QWidget& h, F f) { return Bar(h, f, 0, true); }},
-      {"progress text on the full bar", false,
-       [](QWidget& h, F f) { return Bar(h, f, 100, true); }},
-      {"progress text, disabled", false, [](QWidget& h, F f) { return Bar(h, f, 0, false); }},
-      {"list entry", false,
-       [](QWidget& h, F f) { return ListEntry<QTableView>(h, f, false, true, false); }},
-      {"list entry, selected", false,
-       [](QWidget& h, F f) { return ListEntry<QTableView>(h, f, true, true, false); }},
-      {"list entry, selected and focused", true,
-       [](QWidget& h, F f) { return ListEntry<QTableView>(h, f, true, true, false); }},
-      {"list entry, disabled", false,
-       [](QWidget& h, F f) { return ListEntry<QTableView>(h, f, false, false, false); }},
-      {kCurrentEntry.data(), false,
-       [](QWidget& h, F f) { return ListEntry<QTableView>(h, f, true, false, false); }},
-      {"list caption", false,
-       [](QWidget& h, F f) { return ListEntry<QTableView>(h, f, false, true, true); }},
-      {"list caption, disabled", false,
-       [](QWidget& h, F f) { return ListEntry<QTableView>(h, f, false, false, true); }},
-      {"folder tree entry", false,
-       [](QWidget& h, F f) { return ListEntry<QTreeView>(h, f, false, true, false); }},
-      {"folder tree entry, selected and focused", true,
-       [](QWidget& h, F f) { return ListEntry<QTreeView>(h, f, true, true, false); }},
-      {"folder tree entry, disabled", false,
-       [](QWidget& h, F f) { return ListEntry<QTreeView>(h, f, false, false, false); }},
-      {"menu bar entry", false, [](QWidget& h, F f) { return MenuBarEntry(h, f, true); }},
-      {"menu bar entry, disabled", false,
-       [](QWidget& h, F f) { return MenuBarEntry(h, f, false); }},
-      {"menu entry", false, [](QWidget& h, F f) { return MenuEntry(h, f, false, true); }},
-      {"menu entry, selected", false, [](QWidget& h, F f) { return MenuEntry(h, f, true, true); }},
-      {"menu entry, disabled", false,
-       [](QWidget& h, F f) { return MenuEntry(h, f, false, false); }},
-  };
-  return states;
-}
-
+// The colour most of the differing pixels take, or invalid when none differ.
 QColor ChangedColour(const QImage& with, const QImage& without) {
   std::map<QRgb, int> counts;
   for (int y = 0; y < std::min(with.height(), without.height()); ++y)
@@ -250,18 +187,65 @@ QColor ChangedColour(const QImage& with, const QImage& without) {
   return QColor::fromRgb(most->first);
 }
 
+// Solid blocks: every pixel inside the text is the text colour itself. The
+// same number of wider spaces keeps whatever the text sits on (a caption's band).
+QString Blocks() { return QString(6, QChar(0x2588)); }
+QString Spaces() { return QString(6, QChar(0x2003)); }
+
+}  // namespace
+
+const std::vector<TextState>& TextStates() {
+  using K = ControlKind;
+  static const std::vector<TextState> states = {
+      {"label", K::Label, kPlain},
+      {"label, disabled", K::Label, kDisabled},
+      {"button", K::Button, kPlain},
+      {"button, focused", K::Button, kFocused},
+      {"button, pressed", K::Button, kPressed},
+      {"button, disabled", K::Button, kDisabled},
+      {"check box", K::CheckBox, kPlain},
+      {"check box, focused", K::CheckBox, kFocused},
+      {"check box, disabled", K::CheckBox, kDisabled},
+      {"line edit", K::LineEdit, kPlain},
+      {"line edit, focused", K::LineEdit, kFocused},
+      {"line edit, read-only", K::LineEdit, kReadOnly},
+      {"line edit, disabled", K::LineEdit, kDisabled},
+      {"combo box", K::ComboBox, kPlain},
+      {"combo box, focused", K::ComboBox, kFocused},
+      {"combo box, disabled", K::ComboBox, kDisabled},
+      {"group caption", K::GroupCaption, kPlain},
+      {"group caption, disabled", K::GroupCaption, kDisabled},
+      {"progress text on the empty bar", K::ProgressBar, kPlain},
+      {"progress text on the full bar", K::ProgressBar, kFull},
+      {"progress text, disabled", K::ProgressBar, kDisabled},
+      {"list entry", K::List, kPlain},
+      {"list entry, selected", K::List, kSelected},
+      {"list entry, selected and focused", K::List, kSelected | kFocused},
+      {"list entry, disabled", K::List, kDisabled},
+      {kCurrentEntry.data(), K::List, kSelected | kDisabled},
+      {"list caption", K::ListCaption, kPlain},
+      {"list caption, disabled", K::ListCaption, kDisabled},
+      {"folder tree entry", K::FolderTree, kPlain},
+      {"folder tree entry, selected and focused", K::FolderTree, kSelected | kFocused},
+      {"folder tree entry, disabled", K::FolderTree, kDisabled},
+      {"menu bar entry", K::MenuBar, kPlain},
+      {"menu bar entry, disabled", K::MenuBar, kDisabled},
+      {"menu entry", K::Menu, kPlain},
+      {"menu entry, selected", K::Menu, kSelected},
+      {"menu entry, disabled", K::Menu, kDisabled},
+  };
+  return states;
+}
+
 TextReading ReadText(const TextState& state) {
   TextReading reading{state.what};
-  QWidget* focusOn = nullptr;
-  Host host(focusOn);
-  const SetText setText = state.build(host.widget(), focusOn);
-  setText(Blocks());
-  if (!host.Show(state.focused)) return reading;
-  setText(Blocks());  // a menu opens only on the shown host
-  if (state.focused && !focusOn->hasFocus()) return reading;
-  const QImage with = host.Grab().convertToFormat(QImage::Format_RGB32);
-  setText(Spaces());
-  const QImage without = host.Grab().convertToFormat(QImage::Format_RGB32);
+  Host host(state.kind, state.flags);
+  host.SetText(Blocks());
+  if (!host.Show(state.flags & kFocused)) return reading;
+  host.SetText(Blocks());  // a menu opens only on the shown host
+  const QImage with = host.Grab();
+  host.SetText(Spaces());
+  const QImage without = host.Grab();
   const QColor text = ChangedColour(with, without);
   if (!text.isValid()) return reading;
   reading.contrast = 21;
@@ -275,50 +259,30 @@ TextReading ReadText(const TextState& state) {
   return reading;
 }
 
-const std::vector<FocusCase>& FocusCases() {
-  static const std::vector<FocusCase> cases = {
-      {"button", [](QWidget& h) { return Add(h, new QPushButton(QStringLiteral("OK"))); }},
-      {"combo box",
-       [](QWidget& h) {
-         auto* combo = Add(h, new QComboBox);
-         combo->addItem(QStringLiteral("128 kbps"));
-         return combo;
-       }},
-      {"line edit", [](QWidget& h) { return Add(h, new QLineEdit(QStringLiteral("/tmp/"))); }},
-      {"check box", [](QWidget& h) { return Add(h, new QCheckBox(QStringLiteral("Sub"))); }},
-      {"list",
-       [](QWidget& h) {
-         auto* view = Add(h, new QTableView);
-         view->setModel(new QStandardItemModel(1, 1, view));
-         view->verticalHeader()->setVisible(false);  // as the queue shows it
-         return view;
-       }},
-      {"folder tree",
-       [](QWidget& h) {
-         auto* view = Add(h, new QTreeView);
-         view->setModel(new QStandardItemModel(1, 1, view));
-         return view;
-       }},
+const std::vector<FocusKind>& FocusKinds() {
+  using K = ControlKind;
+  static const std::vector<FocusKind> kinds = {
+      {"button", K::Button},      {"combo box", K::ComboBox}, {"line edit", K::LineEdit},
+      {"check box", K::CheckBox}, {"list", K::List},          {"folder tree", K::FolderTree},
   };
-  return cases;
+  return kinds;
 }
 
-FocusReading ReadFocus(const FocusCase& focusCase) {
+FocusReading ReadFocus(ControlKind kind) {
   FocusReading reading;
-  QWidget* control = nullptr;
-  Host host(control);
-  control = focusCase.build(host.widget());
-  if (!host.Show(true) || !control->hasFocus()) return reading;
-  const QImage focused = host.Grab().convertToFormat(QImage::Format_RGB32);
-  control->clearFocus();
-  const QImage plain = host.Grab().convertToFormat(QImage::Format_RGB32);
+  Host host(kind, kPlain);
+  host.SetText(QStringLiteral("Abc"));
+  if (!host.Show(true)) return reading;
+  const QImage focused = host.Grab();
+  host.control()->clearFocus();
+  const QImage plain = host.Grab();
   reading.frame = ChangedColour(focused, plain);
   if (!reading.frame.isValid()) return reading;
   for (int y = 0; y < focused.height(); ++y)
     for (int x = 0; x < focused.width(); ++x)
       if (focused.pixel(x, y) != plain.pixel(x, y)) ++reading.pixels;
   // Across the middle row from the left: outside, the frame, then inside.
-  const QRect box = control->geometry();
+  const QRect box = host.control()->geometry();
   const int y = box.center().y();
   int x = box.left();
   while (x < box.right() && focused.pixel(x, y) != reading.frame.rgb()) ++x;
