@@ -121,6 +121,19 @@ TEST_F(MainKeyboardTest, f2EditsTheEntryInPlaceEnterKeepsAndEscapeDropsTheEdit) 
   }
 }
 
+TEST_F(MainKeyboardTest, altMnemonicsStillReachTheirCommands) {
+  StartWithFocusedList();
+  QStringList shown;
+  prompts.modal = [&shown](QDialog* dialog) {
+    shown << dialog->windowTitle();
+    return int(QDialog::Rejected);
+  };
+  QTest::keyClick(window.get(), Qt::Key_A, Qt::AltModifier);  // "&Add"
+  // The button shows itself pressed for a moment before it clicks.
+  QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, kWaitMs);
+  EXPECT_EQ(shown, QStringList{"Open video files"});
+}
+
 // Each dialog's Tab order goes round and comes back, also through its folder tree.
 TEST_F(MainKeyboardTest, tabGoesRoundEveryDialog) {
   Start(nullptr);
@@ -134,7 +147,8 @@ TEST_F(MainKeyboardTest, tabGoesRoundEveryDialog) {
     const QStringList forward = WalkTabOrder();
     EXPECT_GE(forward.size(), 2) << name << ": " << forward.join(' ').toStdString();
     EXPECT_EQ(WalkTabOrder(Qt::ShiftModifier).size(), forward.size()) << name;
-    dialog->hide();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible()) << name << ": Escape did not close it";
   }
 }
 
