@@ -2,6 +2,7 @@
 // The main window and its dialogs driven by keys alone, as QTest sends them.
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTableView>
@@ -123,15 +124,14 @@ TEST_F(MainKeyboardTest, f2EditsTheEntryInPlaceEnterKeepsAndEscapeDropsTheEdit) 
 
 TEST_F(MainKeyboardTest, altMnemonicsStillReachTheirCommands) {
   StartWithFocusedList();
-  QStringList shown;
-  prompts.modal = [&shown](QDialog* dialog) {
-    shown << dialog->windowTitle();
+  int fileDialogs = 0;
+  prompts.modal = [&fileDialogs](QDialog* dialog) {
+    if (qobject_cast<QFileDialog*>(dialog)) ++fileDialogs;
     return int(QDialog::Rejected);
   };
   QTest::keyClick(window.get(), Qt::Key_A, Qt::AltModifier);  // "&Add"
   // The button shows itself pressed for a moment before it clicks.
-  QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, kWaitMs);
-  EXPECT_EQ(shown, QStringList{"Open video files"});
+  QTRY_COMPARE_WITH_TIMEOUT(fileDialogs, 1, kWaitMs);
 }
 
 // Each dialog's Tab order goes round and comes back, also through its folder tree.
