@@ -93,7 +93,7 @@ SkinShades MakeShades(const Skin& skin) {
   s.disabledHighlightedText = legible(s.highlightedText, {s.disabledHighlight});
   // The focus frame sits between the window and a control's face or field.
   std::vector<QColor> focusNeighbours = faces;
-  focusNeighbours.insert(focusNeighbours.end(), {s.window, s.base});
+  focusNeighbours.insert(focusNeighbours.end(), {s.window, s.base, s.readOnlyBase});
   s.focus = Distinct(skin.accent, focusNeighbours, kMarkContrast);
   // The bar's percentage is drawn in the text colour across the chunk.
   s.progressChunk = Readable(skin.accent, {s.text}, kLegibleContrast);

@@ -38,7 +38,7 @@ void ExpectLegibleAndFocusVisible(const std::string& file, const std::string& la
   }
   double weakestFrame = 21;
   for (const FocusKind& focus : FocusKinds()) {
-    const FocusReading reading = ReadFocus(focus.kind);
+    const FocusReading reading = ReadFocus(focus);
     EXPECT_GE(reading.pixels, kLeastFramePixels) << label << ": no focus shown on " << focus.what;
     EXPECT_GE(reading.outside, kMarkContrast)
         << label << ": focus frame of " << focus.what << " against the window";

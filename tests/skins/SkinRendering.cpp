@@ -262,15 +262,17 @@ TextReading ReadText(const TextState& state) {
 const std::vector<FocusKind>& FocusKinds() {
   using K = ControlKind;
   static const std::vector<FocusKind> kinds = {
-      {"button", K::Button},      {"combo box", K::ComboBox}, {"line edit", K::LineEdit},
-      {"check box", K::CheckBox}, {"list", K::List},          {"folder tree", K::FolderTree},
+      {"button", K::Button},          {"combo box", K::ComboBox},
+      {"line edit", K::LineEdit},     {"read-only line edit", K::LineEdit, kReadOnly},
+      {"check box", K::CheckBox},     {"list", K::List},
+      {"folder tree", K::FolderTree},
   };
   return kinds;
 }
 
-FocusReading ReadFocus(ControlKind kind) {
+FocusReading ReadFocus(const FocusKind& focus) {
   FocusReading reading;
-  Host host(kind, kPlain);
+  Host host(focus.kind, focus.flags);
   host.SetText(QStringLiteral("Abc"));
   if (!host.Show(true)) return reading;
   const QImage focused = host.Grab();

@@ -68,6 +68,7 @@ struct FocusReading {
 struct FocusKind {
   const char* what;
   ControlKind kind;
+  unsigned flags = kPlain;
 };
 const std::vector<FocusKind>& FocusKinds();
-FocusReading ReadFocus(ControlKind kind);
+FocusReading ReadFocus(const FocusKind& focus);
