@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 
 #include "app/ActionBinding.h"
 #include "app/PlainToolTip.h"
@@ -80,6 +81,13 @@ void TfrmMain::SetUpControls() {
   BindButtonToAction(ui->BitBtnOutput, ui->ActionSetDirectory);
 
   connect(ui->editOutputFolder, &QLineEdit::textChanged, this, &TfrmMain::editOutputFolderChange);
+  // Delete in the list is Remove, with its rules; an entry being edited keeps
+  // the key for its text.
+  auto* removeKey = new QShortcut(QKeySequence::Delete, ui->listViewFiles);
+  removeKey->setContext(Qt::WidgetShortcut);
+  connect(removeKey, &QShortcut::activated, this, [this] {
+    if (ui->ActionFileDelete->isEnabled()) ui->ActionFileDelete->trigger();
+  });
 
   const std::pair<QAction*, void (TfrmMain::*)()> commands[] = {
       {ui->ActionFileAdd, &TfrmMain::ActionFileAddExecute},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace skincolour {
 
@@ -49,6 +50,56 @@ QColor Dimmed(const QColor& text, const QColor& background, double targetContras
       high = mid;
   }
   return Mix(text, background, low);
+}
+
+double LeastContrast(const QColor& c, const std::vector<QColor>& others) {
+  double least = 21;
+  for (const QColor& other : others) least = std::min(least, Contrast(c, other));
+  return least;
+}
+
+namespace {
+
+// The smallest step from `from` towards `to` that reaches the contrast
+// against every neighbour, if any does; each step is one 8-bit shade at most.
+std::optional<QColor> FirstShadeTowards(const QColor& from, const QColor& to,
+                                        const std::vector<QColor>& neighbours, double least) {
+  constexpr int kSteps = 256;
+  for (int step = 0; step <= kSteps; ++step) {
+    const QColor shade = Mix(from, to, static_cast<double>(step) / kSteps);
+    if (LeastContrast(shade, neighbours) >= least) return shade;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QColor Readable(const QColor& text, const std::vector<QColor>& backgrounds, double leastContrast) {
+  if (LeastContrast(text, backgrounds) >= leastContrast) return text;
+  return Distinct(text, backgrounds, leastContrast);
+}
+
+QColor Distinct(const QColor& mark, const std::vector<QColor>& neighbours, double leastContrast) {
+  const std::optional<QColor> darker =
+      FirstShadeTowards(mark, Qt::black, neighbours, leastContrast);
+  const std::optional<QColor> lighter =
+      FirstShadeTowards(mark, Qt::white, neighbours, leastContrast);
+  // Of two answers the one nearer the mark keeps more of the skin's colour.
+  auto distance = [&mark](const QColor& c) { return std::abs(Luminance(c) - Luminance(mark)); };
+  if (darker && lighter) return distance(*darker) <= distance(*lighter) ? *darker : *lighter;
+  if (darker) return *darker;
+  if (lighter) return *lighter;
+  const QColor black(Qt::black);
+  const QColor white(Qt::white);
+  // Nothing reaches it: a mid grey parts best from both a light and a dark
+  // neighbour, otherwise black or white.
+  QColor best =
+      LeastContrast(black, neighbours) >= LeastContrast(white, neighbours) ? black : white;
+  for (int grey = 0; grey <= 255; ++grey) {
+    const QColor candidate(grey, grey, grey);
+    if (LeastContrast(candidate, neighbours) > LeastContrast(best, neighbours)) best = candidate;
+  }
+  return best;
 }
 
 }  // namespace skincolour

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <vector>
+
 #include <QColor>
 
 // Colour arithmetic for skins, in gamma-encoded sRGB as the style sheets use it.
@@ -18,5 +20,15 @@ QColor BestText(const QColor& background);
 // The text colour moved towards its background until its contrast has fallen
 // to the target (or as far as the pair allows): dimmed, but still readable.
 QColor Dimmed(const QColor& text, const QColor& background, double targetContrast);
+// The text colour moved the least way towards black or white that makes it
+// reach the contrast against every background it is drawn on (the stops of a
+// gradient, the rows of a list); black or white when nothing less will do.
+QColor Readable(const QColor& text, const std::vector<QColor>& backgrounds, double leastContrast);
+// A mark (focus frame, current row) moved the least way towards black or white
+// that sets it apart from each neighbour by the contrast; when no shade sets it
+// apart from all of them, the one that comes closest.
+QColor Distinct(const QColor& mark, const std::vector<QColor>& neighbours, double leastContrast);
+// The lowest contrast of a colour against any of the others.
+double LeastContrast(const QColor& c, const std::vector<QColor>& others);
 
 }  // namespace skincolour

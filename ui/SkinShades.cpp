@@ -9,9 +9,9 @@ using namespace skincolour;
 
 namespace {
 
-// Disabled text aims at this contrast: clearly dimmer than normal text
-// (at least 4.5) yet still readable.
-constexpr double kDisabledContrast = 2.9;
+// Disabled text is dimmed towards this contrast: a little above the legible
+// floor, so rounding never takes it below.
+constexpr double kDisabledContrast = 4.6;
 
 bool IsDark(const QColor& c) { return Luminance(c) < 0.18; }
 
@@ -44,17 +44,15 @@ FaceShades Reversed(FaceShades face) {
 SkinShades MakeShades(const Skin& skin) {
   SkinShades s;
   s.window = skin.window;
-  s.windowText = skin.windowText;
   s.base = skin.base;
   s.alternateBase = skin.alternateBase.value_or(Mix(skin.base, skin.window, 0.35));
-  s.text = skin.text;
   s.highlight = skin.highlight;
-  s.highlightedText = skin.highlightedText;
   s.accent = skin.accent;
   s.border = skin.border;
   s.title = skin.title;
-  s.titleText = skin.titleText.value_or(BestText(skin.title));
-  s.buttonText = skin.buttonText;
+  s.readOnlyBase = Mix(skin.base, skin.window, 0.45);
+  s.disabledBase = Mix(skin.base, skin.window, 0.7);
+  s.itemHover = Mix(skin.base, skin.highlight, 0.14);
 
   s.buttonNormal = Face(skin.buttonStyle, skin.button);
   s.buttonHover = Face(skin.buttonStyle, Mix(skin.button, skin.accent, 0.18));
@@ -62,22 +60,43 @@ SkinShades MakeShades(const Skin& skin) {
   const QColor disabledButton = Mix(skin.button, skin.window, 0.5);
   s.buttonDisabled = {{{0.0, disabledButton}}};
 
-  auto dim = [&skin](const QColor& text, const QColor& background) {
-    return skin.disabledText.value_or(Dimmed(text, background, kDisabledContrast));
+  // The texts, each on every background it meets.
+  auto legible = [](const QColor& text, const std::vector<QColor>& backgrounds) {
+    return Readable(text, backgrounds, kLegibleContrast);
   };
-  s.readOnlyBase = Mix(skin.base, skin.window, 0.45);
-  s.disabledBase = Mix(skin.base, skin.window, 0.7);
-  s.disabledWindowText = dim(skin.windowText, skin.window);
-  s.disabledText = dim(skin.text, s.disabledBase);
+  s.windowText = legible(skin.windowText, {s.window});
+  s.text = legible(skin.text, {s.base, s.alternateBase, s.readOnlyBase, s.itemHover});
+  s.highlightedText = legible(skin.highlightedText, {s.highlight});
+  s.titleText = legible(skin.titleText.value_or(BestText(skin.title)), {s.title});
+  std::vector<QColor> faces;
+  for (const FaceShades* face : {&s.buttonNormal, &s.buttonHover, &s.buttonPressed})
+    for (const auto& stop : face->stops) faces.push_back(stop.second);
+  s.buttonText = legible(skin.buttonText, faces);
+
+  // Disabled texts look dimmer than enabled ones, but never fall below legible.
+  auto dim = [&skin, &legible](const QColor& text, const QColor& background) {
+    return legible(skin.disabledText.value_or(Dimmed(text, background, kDisabledContrast)),
+                   {background});
+  };
+  s.disabledWindowText = dim(s.windowText, s.window);
+  s.disabledText = dim(s.text, s.disabledBase);
+  s.disabledTitleText = dim(s.titleText, s.title);
   // A strong face colour fades towards the window; its light text may then no
   // longer read, so start from whichever text reads better on the faded face.
   const QColor buttonTextBase =
-      Contrast(skin.buttonText, disabledButton) >= Contrast(skin.windowText, disabledButton)
-          ? skin.buttonText
-          : skin.windowText;
+      Contrast(s.buttonText, disabledButton) >= Contrast(s.windowText, disabledButton)
+          ? s.buttonText
+          : s.windowText;
   s.disabledButtonText = dim(buttonTextBase, disabledButton);
-  s.itemHover = Mix(skin.base, skin.highlight, 0.14);
-  s.progressChunk = skin.accent;
+
+  s.disabledHighlight = Distinct(s.highlight, {s.disabledBase}, kMarkContrast);
+  s.disabledHighlightedText = legible(s.highlightedText, {s.disabledHighlight});
+  // The focus frame sits between the window and a control's face or field.
+  std::vector<QColor> focusNeighbours = faces;
+  focusNeighbours.insert(focusNeighbours.end(), {s.window, s.base, s.readOnlyBase});
+  s.focus = Distinct(skin.accent, focusNeighbours, kMarkContrast);
+  // The bar's percentage is drawn in the text colour across the chunk.
+  s.progressChunk = Readable(skin.accent, {s.text}, kLegibleContrast);
 
   s.scrollGroove = Mix(skin.window, skin.border, 0.18);
   s.scrollHandle = Mix(skin.border, skin.accent, 0.3);

@@ -23,7 +23,7 @@ QStatusBar { background: @window; color: @windowText; border-top: @bw solid @bor
 QMenuBar { background: @title; color: @titleText; border-bottom: @bw solid @border; }
 QMenuBar::item { background: transparent; color: @titleText; padding: 3px 8px; }
 QMenuBar::item:selected, QMenuBar::item:pressed { background: @highlight; color: @highlightedText; border-radius: @radiuspx; }
-QMenuBar::item:disabled { color: @disabledWindowText; }
+QMenuBar::item:disabled { color: @disabledTitleText; }
 QMenu { background: @base; color: @text; border: @bwMin1 solid @border; padding: 3px; }
 QMenu::item { background: transparent; padding: 4px 22px 4px 22px; border-radius: @radiuspx; }
 QMenu::item:selected { background: @highlight; color: @highlightedText; }
@@ -35,7 +35,7 @@ QToolButton { padding: 2px; }
 QPushButton:hover, QToolButton:hover { background: @buttonHover; }
 QPushButton:pressed, QPushButton:checked, QToolButton:pressed, QToolButton:checked { background: @buttonPressed; }
 QPushButton:default { border: @bwPlus1 solid @accent; }
-QPushButton:focus, QToolButton:focus { border-color: @accent; }
+QPushButton:focus, QToolButton:focus { border: @fw solid @focus; }
 QPushButton:disabled, QToolButton:disabled { background: @buttonDisabled; color: @disabledButtonText; border-color: @disabledBorder; }
 
 QGroupBox { background: transparent; color: @windowText; border: @bwMin1 solid @border; border-radius: @radiuspx; margin-top: 1.1em; padding-top: 4px; }
@@ -43,7 +43,7 @@ QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; lef
 QGroupBox::title:disabled { color: @disabledTitleText; }
 
 QLineEdit, QAbstractSpinBox, QPlainTextEdit, QTextEdit { background: @base; color: @text; border: @bw solid @border; border-radius: @radiuspx; padding: 2px 3px; selection-background-color: @highlight; selection-color: @highlightedText; }
-QLineEdit:focus, QAbstractSpinBox:focus { border-color: @accent; }
+QLineEdit:focus, QAbstractSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: @fw solid @focus; }
 QLineEdit:read-only { background: @readOnlyBase; }
 QLineEdit:disabled, QAbstractSpinBox:disabled { background: @disabledBase; color: @disabledText; border-color: @disabledBorder; }
 
@@ -51,10 +51,12 @@ QComboBox { background: @buttonNormal; color: @buttonText; border: @bw solid @bo
 QComboBox:hover { background: @buttonHover; }
 QComboBox:on { background: @buttonPressed; }
 QComboBox:editable { background: @base; color: @text; }
+QComboBox:focus { border: @fw solid @focus; }
 QComboBox:disabled { background: @buttonDisabled; color: @disabledButtonText; border-color: @disabledBorder; }
 QComboBox QAbstractItemView { background: @base; color: @text; border: @bwMin1 solid @border; selection-background-color: @highlight; selection-color: @highlightedText; outline: 0; }
 
-QCheckBox, QRadioButton { background: transparent; color: @windowText; spacing: 6px; }
+QCheckBox, QRadioButton { background: transparent; color: @windowText; spacing: 6px; border: @fw solid transparent; border-radius: @radiuspx; padding: 0 2px; }
+QCheckBox:focus, QRadioButton:focus { border-color: @focus; }
 QCheckBox:disabled, QRadioButton:disabled { color: @disabledWindowText; }
 QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px; background: @base; border: 1px solid @windowText; border-radius: @boxRadiuspx; }
 QRadioButton::indicator { border-radius: 6px; }
@@ -67,10 +69,12 @@ QProgressBar::chunk { background: @progressChunk; border-radius: @chunkRadiuspx;
 QProgressBar:disabled { color: @disabledText; }
 
 QAbstractItemView { background: @base; alternate-background-color: @alternateBase; color: @text; border: @bw solid @border; selection-background-color: @highlight; selection-color: @highlightedText; outline: 0; }
+QAbstractItemView:focus { border: @fw solid @focus; }
 QAbstractItemView:disabled { background: @disabledBase; color: @disabledText; }
 QAbstractItemView::item:hover { background: @itemHover; color: @text; }
 QAbstractItemView::item:selected { background: @highlight; color: @highlightedText; }
 QAbstractItemView::item:disabled { color: @disabledText; }
+QAbstractItemView::item:selected:disabled { background: @disabledHighlight; color: @disabledHighlightedText; }
 QTableView { gridline-color: @gridLine; }
 QTreeWidget::item, QListWidget::item, QAbstractItemView[gridLines="true"]::item { border-right: 1px solid @gridLine; border-bottom: 1px solid @gridLine; }
 QHeaderView { background: @title; border: none; }
@@ -136,6 +140,8 @@ QPalette SkinPalette(const SkinShades& s) {
   p.setColor(QPalette::Disabled, QPalette::ButtonText, s.disabledButtonText);
   p.setColor(QPalette::Disabled, QPalette::Base, s.disabledBase);
   p.setColor(QPalette::Disabled, QPalette::Button, s.buttonDisabled.stops.front().second);
+  p.setColor(QPalette::Disabled, QPalette::Highlight, s.disabledHighlight);
+  p.setColor(QPalette::Disabled, QPalette::HighlightedText, s.disabledHighlightedText);
   return p;
 }
 
@@ -154,7 +160,11 @@ QString SkinStyleSheet(const Skin& skin, const SkinShades& s) {
       {"disabledBorder", Css(skincolour::Mix(s.border, s.window, 0.4))},
       {"title", Css(s.title)},
       {"titleText", Css(s.titleText)},
-      {"disabledTitleText", Css(skincolour::Dimmed(s.titleText, s.title, 2.9))},
+      {"disabledTitleText", Css(s.disabledTitleText)},
+      {"disabledHighlight", Css(s.disabledHighlight)},
+      {"disabledHighlightedText", Css(s.disabledHighlightedText)},
+      {"focus", Css(s.focus)},
+      {"fw", QStringLiteral("%1px").arg(std::max(bw, 1) + 1)},
       {"buttonText", Css(s.buttonText)},
       {"buttonNormal", Css(s.buttonNormal)},
       {"buttonHover", Css(s.buttonHover)},

@@ -25,17 +25,26 @@ namespace {
 
 using skincolour::Contrast;
 
-// Normal text: WCAG AA for body text. Disabled text must stay readable and
-// look clearly dimmer than the enabled text beside it. Grid lines and scroll
+// Every text, disabled ones too: WCAG AA for body text. Disabled text looks
+// clearly dimmer than the enabled text beside it, unless that would take it
+// below legible: then it sits at the floor. Grid lines and scroll
 // bar handles must stand out from what they are drawn on; a ticked check box
 // from an empty one by the 3:1 WCAG asks of controls.
 constexpr double kTextContrast = 4.5;
-constexpr double kDisabledContrast = 2.5;
+constexpr double kDisabledContrast = kTextContrast;
 constexpr double kDimming = 1.4;
-constexpr double kProgressTextContrast = 3.0;
+constexpr double kProgressTextContrast = kTextContrast;
 constexpr double kHandleContrast = 1.5;
 constexpr double kGridContrast = 1.3;
 constexpr double kTickContrast = 3.0;
+
+// How much dimmer disabled text is, counted in full when it sits at the
+// legible floor (a text that is only just legible cannot dim further); the
+// engine dims to 4.6, within a shade.
+double Dimming(double normal, double disabled) {
+  constexpr double kFloor = 4.8;
+  return disabled <= kFloor ? kDimming : normal / disabled;
+}
 
 double Weakest(const QColor& text, const FaceShades& face) {
   double weakest = 21;
@@ -80,12 +89,18 @@ TEST_P(RealSkin, ParsesAndEveryTextIsLegibleOnWhatItIsDrawnOn) {
       {"disabled text in edits", Contrast(s.disabledText, s.disabledBase), kDisabledContrast},
       {"disabled menu entries", Contrast(s.disabledText, s.base), kDisabledContrast},
       {"disabled button text", Weakest(s.disabledButtonText, s.buttonDisabled), kDisabledContrast},
+      {"disabled title text", Contrast(s.disabledTitleText, s.title), kDisabledContrast},
+      {"the current entry of a locked list",
+       Contrast(s.disabledHighlightedText, s.disabledHighlight), kTextContrast},
       {"window text dimmed when disabled",
-       Contrast(s.windowText, s.window) / Contrast(s.disabledWindowText, s.window), kDimming},
+       Dimming(Contrast(s.windowText, s.window), Contrast(s.disabledWindowText, s.window)),
+       kDimming},
       {"edit text dimmed when disabled",
-       Contrast(s.text, s.base) / Contrast(s.disabledText, s.disabledBase), kDimming},
+       Dimming(Contrast(s.text, s.base), Contrast(s.disabledText, s.disabledBase)), kDimming},
       {"button text dimmed when disabled",
-       buttonNormal / Weakest(s.disabledButtonText, s.buttonDisabled), kDimming},
+       Dimming(buttonNormal, Weakest(s.disabledButtonText, s.buttonDisabled)), kDimming},
+      {"current entry of a locked list against the others",
+       Contrast(s.disabledHighlight, s.disabledBase), kMarkContrast},
       {"scroll bar handle", Contrast(s.scrollHandle, s.scrollGroove), kHandleContrast},
       {"grid lines", Contrast(s.gridLine, s.base), kGridContrast},
       {"ticked check box against an empty one", Contrast(s.highlight, s.base), kTickContrast},
