@@ -97,10 +97,22 @@ echo "== clone $commit"
 git clone --quiet --no-checkout "$repo" "$root/src/velbrin"
 git -C "$root/src/velbrin" checkout --quiet --detach "$commit"
 
+# The shared real-world corpus, read-only at ../shared beside the clone, when it is here.
+corpus=$(realpath -m "$repo/../shared/media/realworld")
+if [ -d "$corpus" ]; then
+  mkdir -p "$root/src/shared/media/realworld"
+  mount --bind "$corpus" "$root/src/shared/media/realworld"
+  mount -o remount,bind,ro "$root/src/shared/media/realworld"
+fi
+
 test_command=$(sed -n 's#^\(\./scripts/run-tests\.sh\).*#\1#p' "$root/src/velbrin/README.md" | head -n1)
 [ -n "$test_command" ] || { echo "check-debian.sh: no test command in README.md" >&2; exit 1; }
 echo "== $test_command (Debian $release, in chroot)"
 chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   /bin/bash -c "cd /src/velbrin && $test_command"
+echo "== ./scripts/run-realworld.sh (Debian $release, in chroot)"
+chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  /bin/bash -c "cd /src/velbrin && ./scripts/run-realworld.sh build/velbrin"
 result=PASSED
