@@ -2,7 +2,9 @@
 # Builds and tests the committed HEAD on a fresh, minimal Debian 12 or 13:
 #   sudo ./scripts/check-debian.sh 12|13
 # debootstraps the release into a temporary folder, clones this repository into it, runs
-# the README's test command there under chroot, then unmounts and removes everything.
+# the README's test command there under chroot and then the real-world corpus check (with
+# ../shared/media/realworld mounted read-only when it is present), then unmounts and removes
+# everything.
 # VELBRIN_DEB_CACHE=/some/folder keeps the downloaded .deb files between runs (optional).
 # VELBRIN_DEBIAN_MIRROR overrides the mirror (default: the one this machine's apt uses).
 set -euo pipefail
