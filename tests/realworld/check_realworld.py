@@ -194,6 +194,14 @@ def describe(main):
     return "+".join(k[0] for k in KINDS if k in main) or "-"
 
 
+def refusal_problems(out, lines):
+    """A refusal says why in one line and leaves nothing at the output path."""
+    problems = [] if len(lines) == 1 else [f"refused with {len(lines)} lines on stderr"]
+    if os.path.lexists(out):
+        problems.append("refused, but left a file at the output path")
+    return problems
+
+
 def judge(source, out, code, err, expect):
     """The problems of one conversion against its expectation; empty when it holds."""
     lines = [line for line in err.splitlines() if line.strip()]
@@ -201,7 +209,7 @@ def judge(source, out, code, err, expect):
     if expect["outcome"] == "refuse":
         if converted:
             return ["converted, but should be refused"]
-        return [] if len(lines) == 1 else [f"refused with {len(lines)} lines on stderr"]
+        return refusal_problems(out, lines)
     if not converted:
         return [f"refused (exit {code}): {lines[-1] if lines else 'no message'}"]
     problems = []
@@ -211,6 +219,7 @@ def judge(source, out, code, err, expect):
         problems.append(f"source decodes {describe(src)}, table says {expect['streams']}")
     starts = [t.start for t in src.values() if t.start is not None]
     common = min(starts) if starts else 0
+    problems += [f"{kind} that the source does not decode" for kind in got if kind not in src]
     for kind, track in src.items():
         made = got.get(kind)
         if not made or made.frames == 0:

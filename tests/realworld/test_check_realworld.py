@@ -94,6 +94,18 @@ class Checker(unittest.TestCase):
                          checker.judge(self.wide, missing, 0, "", REFUSE))
         problems = checker.judge(self.wide, missing, 3, "libm9s: no\n", CONVERT)
         self.assertEqual(["refused (exit 3): libm9s: no"], problems)
+        left = self.path("left.3gp")
+        with open(left, "wb") as f:
+            f.write(b"placeh")
+        self.assertEqual(["refused, but left a file at the output path"],
+                         checker.judge(self.wide, left, 3, "libm9s: no\n", REFUSE))
+
+    def test_aStreamTheSourceDoesNotDecodeIsCaught(self):
+        silent = self.path("silent.mkv")
+        ffmpeg("-i", self.wide, "-an", "-c:v", "copy", silent)
+        out = made_3gp(self.wide, self.path("both.3gp"))
+        self.assertEqual(["audio that the source does not decode"],
+                         checker.judge(silent, out, 0, "", dict(CONVERT, streams="v")))
 
     def test_theTableMustNameWhatTheSourceDecodes(self):
         out = self.convert(self.wide, self.path("wide-table.3gp"))
