@@ -3,7 +3,8 @@
 #   sudo ./scripts/check-debian.sh 12|13
 # debootstraps the release into a temporary folder, clones this repository into it, runs
 # the README's test command there under chroot, then the corpus and journey runs that CI
-# adds, then unmounts and removes everything.
+# adds (with ../shared/media/realworld mounted read-only when it is present), then
+# unmounts and removes everything.
 # VELBRIN_DEB_CACHE=/some/folder keeps the downloaded .deb files between runs (optional).
 # VELBRIN_DEBIAN_MIRROR overrides the mirror (default: the one this machine's apt uses).
 set -euo pipefail
@@ -98,25 +99,26 @@ echo "== clone $commit"
 git clone --quiet --no-checkout "$repo" "$root/src/velbrin"
 git -C "$root/src/velbrin" checkout --quiet --detach "$commit"
 
+# The shared real-world corpus, read-only at ../shared beside the clone, when it is here.
+corpus=$(realpath -m "$repo/../shared/media/realworld")
+if [ -d "$corpus" ]; then
+  mkdir -p "$root/src/shared/media/realworld"
+  mount --bind "$corpus" "$root/src/shared/media/realworld"
+  mount -o remount,bind,ro "$root/src/shared/media/realworld"
+fi
+
 test_command=$(sed -n 's#^\(\./scripts/run-tests\.sh\).*#\1#p' "$root/src/velbrin/README.md" | head -n1)
 [ -n "$test_command" ] || { echo "check-debian.sh: no test command in README.md" >&2; exit 1; }
 echo "== $test_command (Debian $release, in chroot)"
 chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   /bin/bash -c "cd /src/velbrin && $test_command"
-# CI's further runs: the real-world corpus (when the shared media sit beside the
-# repository, as in CI) and the key-driven journeys under Xvfb.
-shared=$(realpath -m "$repo/../shared")
-if [ -d "$shared/media/realworld" ]; then
-  mkdir -p "$root/src/shared"
-  mount --bind "$shared" "$root/src/shared"
-  mount -o remount,bind,ro "$root/src/shared"
-fi
-for extra in scripts/run-realworld.sh scripts/run-journeys.sh; do
-  [ -x "$root/src/velbrin/$extra" ] || continue
-  echo "== $extra (Debian $release, in chroot)"
+# CI's further runs: the real-world corpus and the key-driven journeys under Xvfb.
+for extra in run-realworld.sh run-journeys.sh; do
+  [ -x "$root/src/velbrin/scripts/$extra" ] || continue
+  echo "== ./scripts/$extra (Debian $release, in chroot)"
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash -c "cd /src/velbrin && ./$extra"
+    /bin/bash -c "cd /src/velbrin && ./scripts/$extra build/velbrin"
 done
 result=PASSED

@@ -28,6 +28,8 @@ packages=(
   xdg-utils xchm
   # The installation tests validate the desktop entry and the AppStream data.
   desktop-file-utils appstream
+  # The real-world corpus check (scripts/run-realworld.sh).
+  python3
 )
 case "$release" in
   12) packages+=(libqt6dbus6 libqt6svg6) ;;   # Qt 6.4, FFmpeg 5.1

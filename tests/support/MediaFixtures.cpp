@@ -154,6 +154,9 @@ std::optional<MediaInfo> ProbeMedia(const std::filesystem::path& path, std::stri
     }
     av_packet_unref(packet.get());
   }
-  if (rc != AVERROR_EOF) return fail("read error: " + ErrorText(rc));
+  // Some demuxers (NSV) end with an error code instead of AVERROR_EOF once
+  // their bytes run out; ffmpeg takes both as the end of the input.
+  const bool drained = input->pb && avio_feof(input->pb);
+  if (rc != AVERROR_EOF && !drained) return fail("read error: " + ErrorText(rc));
   return info;
 }
