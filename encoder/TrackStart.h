@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Times here are in microseconds (FFmpeg's AV_TIME_BASE); kUnknownTime is
+// FFmpeg's AV_NOPTS_VALUE.
+inline constexpr int64_t kUnknownTime = INT64_MIN;
+
+// The moment both output tracks start from: the earliest known start of the
+// used tracks, else the container's start, else 0. Other streams of the
+// source (a thumbnail, subtitles) do not move it.
+int64_t CommonOrigin(const std::vector<int64_t>& trackStarts, int64_t containerStart);
+
+// How long a track starting at firstTime waits after the origin: led by its
+// first picture or by silence for that long, it starts at 0 with the other.
+int64_t LeadBefore(int64_t firstTime, int64_t origin);
