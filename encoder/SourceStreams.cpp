@@ -6,7 +6,7 @@
 
 namespace {
 
-StreamCandidate CandidateOf(const AVStream* s, int ffmpegChoice) {
+StreamCandidate CandidateOf(const AVStream* s, int64_t packetsRead, int ffmpegChoice) {
   const AVCodecParameters* par = s->codecpar;
   const bool video = par->codec_type == AVMEDIA_TYPE_VIDEO;
   StreamCandidate c;
@@ -15,7 +15,7 @@ StreamCandidate CandidateOf(const AVStream* s, int ffmpegChoice) {
   c.attachedPicture = (s->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
   c.described = video ? par->width > 0 && par->height > 0
                       : par->sample_rate > 0 && par->ch_layout.nb_channels > 0;
-  c.holdsPackets = (s->event_flags & AVSTREAM_EVENT_FLAG_NEW_PACKETS) || s->nb_frames > 0;
+  c.frames = packetsRead;
   c.ffmpegChoice = s->index == ffmpegChoice;
   c.size = video ? int64_t{par->width} * par->height : par->ch_layout.nb_channels;
   return c;
@@ -23,7 +23,7 @@ StreamCandidate CandidateOf(const AVStream* s, int ffmpegChoice) {
 
 }  // namespace
 
-SourceStreams FindSourceStreams(AVFormatContext* input) {
+SourceStreams FindSourceStreams(AVFormatContext* input, const std::vector<int64_t>& packetsRead) {
   SourceStreams found;
   std::vector<int64_t> starts;
   for (AVMediaType type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}) {
@@ -31,7 +31,8 @@ SourceStreams FindSourceStreams(AVFormatContext* input) {
     std::vector<StreamCandidate> candidates;
     for (unsigned i = 0; i < input->nb_streams; ++i)
       if (input->streams[i]->codecpar->codec_type == type)
-        candidates.push_back(CandidateOf(input->streams[i], ffmpegChoice));
+        candidates.push_back(CandidateOf(
+            input->streams[i], i < packetsRead.size() ? packetsRead[i] : 0, ffmpegChoice));
     const auto chosen = ChooseMainStream(candidates);
     if (!chosen) continue;
     found.indexes.push_back(*chosen);

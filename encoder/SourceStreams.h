@@ -11,5 +11,6 @@ struct SourceStreams {
   int64_t origin = 0;        // AV_TIME_BASE units
 };
 
-// Chooses from a source whose stream information was read.
-SourceStreams FindSourceStreams(AVFormatContext* input);
+// Chooses from a source whose stream information was read, given how many
+// packets of each stream were read ahead.
+SourceStreams FindSourceStreams(AVFormatContext* input, const std::vector<int64_t>& packetsRead);

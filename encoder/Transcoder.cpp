@@ -51,7 +51,8 @@ void Transcoder::OpenInput() {
   Check(avformat_find_stream_info(input_.get(), nullptr), "cannot read the streams of ",
         options_.source);
 
-  const SourceStreams streams = FindSourceStreams(input_.get());
+  lookahead_.Fill(input_.get());
+  const SourceStreams streams = FindSourceStreams(input_.get(), lookahead_.Counts());
   for (int index : streams.indexes)
     pipelines_.push_back(StreamPipeline::Open(input_.get(), index, streams.origin));
   if (pipelines_.empty())
@@ -98,7 +99,7 @@ void Transcoder::DecodeLoop() {
     PacketPtr packet = NewPacket();
     bool more = true;
     while (more && !stop_.Requested()) {
-      int rc = av_read_frame(input_.get(), packet.get());
+      int rc = lookahead_.Next(input_.get(), packet.get());
       if (rc < 0 && stop_.Requested()) return;  // the read was interrupted on purpose
       // FFmpeg's demuxers report a failed read as the end of the file too;
       // only the input's own error state tells the two apart.
