@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -135,39 +136,44 @@ void SoundPipeline::Encode(FramePtr frame, const PacketSink& sink) {
     graph_.reset();
   }
   if (!graph_) BuildSoundGraph(frame.get());
-  if (leadSamples_ < 0) {
-    // Sound that starts after the picture is led by silence, so both start at 0.
-    const int64_t lead = LeadBefore(Rebase(frame->pts), 0);
-    leadSamples_ = av_rescale_q(lead, source_->time_base, encoder_->time_base);
-    QueueSilence(leadSamples_, sink);
+  if (frame->pts != AV_NOPTS_VALUE && frame->sample_rate > 0) {
+    // Silence leads sound that starts after the picture, and fills a pause
+    // that the source's stamps leave, so the sound stays with the picture.
+    const double at = static_cast<double>(Rebase(frame->pts)) * av_q2d(source_->time_base);
+    FeedSilence(*frame, SilenceBefore(at, position_, !started_), sink);
   }
-  // From the first sample on, the output's time stamps count the samples
-  // encoded, which keeps them rising and gapless whatever the source's
-  // stamps do and across changes of the graph.
+  started_ = true;
+  // The output's time stamps count the samples, which keeps them rising and
+  // gapless whatever the source's stamps do and across changes of the graph.
   frame->pts = graphSamples_;
   graphSamples_ += frame->nb_samples;
+  if (frame->sample_rate > 0)
+    position_ += static_cast<double>(frame->nb_samples) / frame->sample_rate;
   AddToGraph(frame.get(), sink);
 }
 
-// Silence goes out in encoder frames as it is made, so a long lead needs no
-// more memory than a short one.
-void SoundPipeline::QueueSilence(int64_t samples, const PacketSink& sink) {
-  const int chunk = encoder_->frame_size > 0 ? encoder_->frame_size : 1024;
-  FramePtr silence = NewFrame();
-  silence->nb_samples = chunk;
-  silence->format = encoder_->sample_fmt;
-  silence->sample_rate = encoder_->sample_rate;
-  Check(av_channel_layout_copy(&silence->ch_layout, &encoder_->ch_layout),
-        "cannot encode the audio");
-  Check(av_frame_get_buffer(silence.get(), 0), "cannot encode the audio");
-  Check(av_samples_set_silence(silence->extended_data, 0, chunk, silence->ch_layout.nb_channels,
-                               encoder_->sample_fmt),
-        "cannot encode the audio");
-  for (int64_t left = samples; left > 0; left -= chunk) {
-    const int n = static_cast<int>(std::min<int64_t>(left, chunk));
-    Check(av_audio_fifo_write(samples_.get(), reinterpret_cast<void**>(silence->extended_data), n),
-          "cannot queue the audio");
-    EncodeSamples(sink, false);
+// Silence in the frame's own format goes through the filters like the sound,
+// a piece at a time, so a long lead needs no more memory than a short one.
+void SoundPipeline::FeedSilence(const AVFrame& like, double seconds, const PacketSink& sink) {
+  constexpr int kPiece = 4096;
+  int64_t left = std::llround(seconds * like.sample_rate);
+  if (left <= 0) return;
+  position_ += static_cast<double>(left) / like.sample_rate;
+  while (left > 0) {
+    FramePtr silence = NewFrame();
+    silence->nb_samples = static_cast<int>(std::min<int64_t>(left, kPiece));
+    silence->format = like.format;
+    silence->sample_rate = like.sample_rate;
+    Check(av_channel_layout_copy(&silence->ch_layout, &like.ch_layout), "cannot encode the audio");
+    Check(av_frame_get_buffer(silence.get(), 0), "cannot encode the audio");
+    Check(av_samples_set_silence(silence->extended_data, 0, silence->nb_samples,
+                                 silence->ch_layout.nb_channels,
+                                 static_cast<AVSampleFormat>(like.format)),
+          "cannot encode the audio");
+    silence->pts = graphSamples_;
+    graphSamples_ += silence->nb_samples;
+    left -= silence->nb_samples;
+    AddToGraph(silence.get(), sink);
   }
 }
 

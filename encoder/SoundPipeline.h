@@ -5,7 +5,8 @@
 
 // The sound's road: resampled to the output's rate and channels, in whole
 // encoder frames, to AAC. It starts at the output's 0: sound that starts
-// after the picture is led by silence. AMR samples that pack several frames
+// after the picture is led by silence, and a pause
+// between the source's frames is kept as silence. AMR samples that pack several frames
 // are decoded frame by frame, so none is lost.
 class SoundPipeline : public StreamPipeline {
  public:
@@ -24,13 +25,14 @@ class SoundPipeline : public StreamPipeline {
 
  private:
   void BuildSoundGraph(const AVFrame* first);
-  void QueueSilence(int64_t samples, const PacketSink& sink);
+  void FeedSilence(const AVFrame& like, double seconds, const PacketSink& sink);
   void EncodeSamples(const PacketSink& sink, bool last);
 
   AudioFifoPtr samples_;                // filtered sound waiting for a whole encoder frame
   int64_t nextStamp_ = AV_NOPTS_VALUE;  // decoding thread: where the next frame follows
   int64_t graphSamples_ = 0;            // samples given to the current graph
-  int64_t leadSamples_ = -1;            // silence before the first sound; -1 until known
+  double position_ = 0;                 // seconds of sound given so far, from the origin
+  bool started_ = false;
   int64_t samplesEncoded_ = 0;
   int outputSampleRate_ = 0;
   int outputChannels_ = 0;

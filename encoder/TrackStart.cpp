@@ -15,3 +15,16 @@ int64_t LeadBefore(int64_t firstTime, int64_t origin) {
   if (firstTime == kUnknownTime || origin == kUnknownTime) return 0;
   return std::max<int64_t>(0, firstTime - origin);
 }
+
+namespace {
+
+constexpr double kGapFilledFrom = 0.04;  // two AMR or MP3 frames; stamps jitter less
+constexpr double kGapFilledUpTo = 10.0;  // beyond it the stamps jumped
+
+}  // namespace
+
+double SilenceBefore(double at, double position, bool first) {
+  const double gap = at - position;
+  if (first) return std::max(0.0, gap);
+  return gap >= kGapFilledFrom && gap <= kGapFilledUpTo ? gap : 0.0;
+}

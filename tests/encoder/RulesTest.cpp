@@ -81,6 +81,26 @@ TEST(EncoderRules, bothTracksStartFromTheEarlierAndTheLaterOneIsLed) {
   EXPECT_EQ(0, LeadBefore(-20000, 0)) << "a start before the origin is not a lead";
 }
 
+TEST(EncoderRules, silenceLeadsLateSoundAndFillsPausesInItsStamps) {
+  const struct {
+    const char* name;
+    double at, position;
+    bool first;
+    double silence;
+  } cases[] = {
+      {"a lead of 0.4 s", 0.4, 0, true, 0.4},
+      {"a long lead", 3600, 0, true, 3600},
+      {"no lead", 0, 0, true, 0},
+      {"a first frame before the origin", -0.02, 0, true, 0},
+      {"a pause of half a second", 1.5, 1.0, false, 0.5},
+      {"jitter of a few milliseconds", 1.005, 1.0, false, 0},
+      {"an overlap", 0.99, 1.0, false, 0},
+      {"a jump in the stamps", 500, 1.0, false, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(c.silence, SilenceBefore(c.at, c.position, c.first), 1e-9) << c.name;
+}
+
 TEST(EncoderRules, packedAmrSamplesSplitAtTheFrameTypeBytes) {
   const auto frame = [](unsigned type, size_t size) {
     std::string f(size, '\0');

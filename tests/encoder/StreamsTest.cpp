@@ -72,35 +72,39 @@ double PictureMean(const std::filesystem::path& file) {
 
 // A white flash and a beep at the same moment of the source stay together,
 // at the same moment of the output, also in a player that ignores edit lists.
-TEST(EncoderStreams, pictureAndSoundKeepTheirStartOffsets) {
+TEST(EncoderStreams, pictureAndSoundKeepTheirTimes) {
   TempDir dir;
   const std::vector<std::string> asf = {"-c:v", "msmpeg4", "-c:a", "wmav2", "-f", "asf"};
   const std::vector<std::string> mp4 = {"-c:v", "mpeg4", "-c:a", "aac", "-f", "mp4"};
   const std::vector<std::string> mkv = {"-c:v", "mpeg4", "-c:a", "libvorbis", "-f", "matroska"};
   const std::vector<std::string> ps = {"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"};
+  // The sound starts 0.4 s late; both at 1 s of the file's time line.
+  const std::vector<Input> soundLate = {{Flash(1.0, 3)}, {Beep(0.6, 2.6), 0.4}};
+  // The picture starts 1 s late; both at 2 s.
+  const std::vector<Input> pictureLate = {{Flash(1.0, 3), 1.0}, {Beep(2.0, 4)}};
+  // The sound's stamps leave a half-second pause after 1 s; both at 2 s.
+  const std::vector<Input> pause = {{Flash(2.0, 3.5)},
+                                    {Beep(1.5, 3) + ",asetpts=if(gte(T\\,1)\\,PTS+0.5/TB\\,PTS)"}};
   const struct {
     const char* name;
     std::vector<std::string> format;
-    bool pictureLate;  // else the sound starts 0.4 s late
+    std::vector<Input> inputs;
+    double together, length;
   } cases[] = {
-      {"late.asf", asf, false}, {"late.mp4", mp4, false},       {"late.mkv", mkv, false},
-      {"late.mpg", ps, false},  {"latepicture.mp4", mp4, true},
+      {"late.asf", asf, soundLate, 1.0, 3.0},          {"late.mp4", mp4, soundLate, 1.0, 3.0},
+      {"late.mkv", mkv, soundLate, 1.0, 3.0},          {"late.mpg", ps, soundLate, 1.0, 3.0},
+      {"latepicture.mp4", mp4, pictureLate, 2.0, 4.0}, {"pause.mkv", mkv, pause, 2.0, 3.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto source = dir / c.name;
-    // Both at 1 s of the file's time line, or at 2 s when the picture starts 1 s late.
-    if (c.pictureLate)
-      MakeSource(source, {{Flash(1.0, 3), 1.0}, {Beep(2.0, 4)}}, c.format);
-    else
-      MakeSource(source, {{Flash(1.0, 3)}, {Beep(0.6, 2.6), 0.4}}, c.format);
-    const double expected = c.pictureLate ? 2.0 : 1.0;
+    MakeSource(source, c.inputs, c.format);
     const auto out = Convert(source);
-    EXPECT_NEAR(expected, FirstWhiteFrameSeconds(out), 0.1);
-    EXPECT_NEAR(expected, FirstSoundSeconds(out) - kAacDelay, 0.1);
+    EXPECT_NEAR(c.together, FirstWhiteFrameSeconds(out), 0.1);
+    EXPECT_NEAR(c.together, FirstSoundSeconds(out) - kAacDelay, 0.1);
     const auto info = ProbeMedia(out);
     ASSERT_TRUE(info);
-    EXPECT_NEAR(c.pictureLate ? 4.0 : 3.0, info->durationSeconds, 0.25);
+    EXPECT_NEAR(c.length, info->durationSeconds, 0.25);
   }
 }
 
