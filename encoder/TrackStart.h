@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-// Times here are in microseconds (FFmpeg's AV_TIME_BASE); kUnknownTime is
-// FFmpeg's AV_NOPTS_VALUE.
+// The stamps here are in one time base, whichever the caller uses; kUnknownTime
+// is FFmpeg's AV_NOPTS_VALUE.
 inline constexpr int64_t kUnknownTime = INT64_MIN;
 
 // The moment both output tracks start from: the earliest known start of the
