@@ -76,7 +76,9 @@ TEST(EncoderRules, bothTracksStartFromTheEarlierAndTheLaterOneIsLed) {
     const int64_t origin = CommonOrigin(c.starts, c.container);
     EXPECT_EQ(c.origin, origin);
     EXPECT_EQ(c.pictureLead, LeadBefore(c.starts[0], origin));
-    if (c.starts.size() > 1) EXPECT_EQ(c.soundLead, LeadBefore(c.starts[1], origin));
+    if (c.starts.size() > 1) {
+      EXPECT_EQ(c.soundLead, LeadBefore(c.starts[1], origin));
+    }
   }
   EXPECT_EQ(0, LeadBefore(-20000, 0)) << "a start before the origin is not a lead";
 }
