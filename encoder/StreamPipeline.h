@@ -3,14 +3,15 @@
 
 #include "encoder/AvHandles.h"
 #include "encoder/Options.h"
-#include "encoder/SimpleProfileLevel.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 // One source stream's road to the output: its decoder (used by the decoding
 // thread only), then a filter graph, an encoder and an output stream (used by
-// the encoding thread only).
+// the encoding thread only). What differs between picture and sound lives in
+// PicturePipeline and SoundPipeline.
 class StreamPipeline {
  public:
   // Called with each encoded packet, its time stamps already in the output
@@ -18,62 +19,80 @@ class StreamPipeline {
   using PacketSink = std::function<void(AVPacket*)>;
   using FrameSink = std::function<bool(FramePtr)>;  // false: stop decoding
 
-  // Opens the decoder for the stream; throws EncodeError when it cannot.
-  StreamPipeline(AVFormatContext* input, int streamIndex);
+  // Opens the decoder for a picture or sound stream; throws EncodeError when
+  // it cannot. origin (AV_TIME_BASE units) is the source moment that becomes
+  // the output's 0 for both tracks.
+  static std::unique_ptr<StreamPipeline> Open(AVFormatContext* input, int streamIndex,
+                                              int64_t origin);
+  virtual ~StreamPipeline() = default;
+  StreamPipeline(const StreamPipeline&) = delete;
+  StreamPipeline& operator=(const StreamPipeline&) = delete;
 
-  AVMediaType Type() const { return type_; }
+  AVMediaType Type() const { return source_->codecpar->codec_type; }
   int SourceIndex() const { return source_->index; }
-  const char* Kind() const { return type_ == AVMEDIA_TYPE_VIDEO ? "video" : "audio"; }
+  const char* Kind() const { return Type() == AVMEDIA_TYPE_VIDEO ? "video" : "audio"; }
 
   // Opens the encoder and adds the output stream; call before the header.
   void OpenEncoder(const EncoderOptions& options, AVFormatContext* output);
 
   // Decoding thread: one packet (null to drain the decoder) to frames.
   // Returns false when the sink refused a frame.
-  bool Decode(const AVPacket* packet, const FrameSink& sink);
+  virtual bool Decode(const AVPacket* packet, const FrameSink& sink);
 
-  // Encoding thread: one decoded frame (null at the end) through the filters
-  // and the encoder to packets.
-  void Encode(FramePtr frame, const PacketSink& sink);
+  // Encoding thread: one decoded frame through the filters and the encoder
+  // to packets.
+  virtual void Encode(FramePtr frame, const PacketSink& sink) = 0;
   // Drains the filters and the encoder at the end.
   void Flush(const PacketSink& sink);
 
- private:
-  void BuildGraph(const AVFrame* first);
-  void DrainGraph(const PacketSink& sink);
-  void FlushGraph(const PacketSink& sink);
-  void EncodeSamples(const PacketSink& sink, bool last);
-  void SendToEncoder(AVFrame* frame, const PacketSink& sink);
-  int64_t Rebase(int64_t pts) const;
-  bool OverBudget(int64_t pts) const;
-  int StuffingBytes(const AVPacket* packet) const;
+ protected:
+  StreamPipeline(AVFormatContext* input, int streamIndex, int64_t origin);
 
+  // The encoder for this kind, set up from the options before it opens.
+  virtual const AVCodec* FindEncoder() const = 0;
+  virtual void Configure(const EncoderOptions& options, AVCodecContext* enc,
+                         AvSettings& settings) = 0;
+  // After the encoder opened and its output stream exists.
+  virtual void Opened() = 0;
+  // A decoded frame, its pts already the best guess, before it is queued.
+  virtual void Decoded(AVFrame*) {}
+  // One frame out of the filters.
+  virtual void Filtered(AVFrame* frame, const PacketSink& sink) = 0;
+  // Where the graph's input ends (AV_NOPTS_VALUE: at its last frame); the
+  // picture places it after its last frame's own length.
+  virtual int64_t GraphEnd() const { return AV_NOPTS_VALUE; }
+  // One encoded packet, still in the encoder's time base.
+  virtual void Encoded(AVPacket*) {}
+  // What waits between the filters and the encoder at the end.
+  virtual void FlushQueued(const PacketSink&) {}
+
+  void BuildGraph(const std::string& sourceArgs, const std::string& chain);
+  void FlushGraph(const PacketSink& sink);
+  // One frame into the filters, and whatever comes out on to Filtered().
+  void AddToGraph(AVFrame* frame, const PacketSink& sink);
+  AVRational GraphTimeBase() const;
+  void SendToEncoder(AVFrame* frame, const PacketSink& sink);
+  // A time stamp counted from the common origin, in the source's time base.
+  int64_t Rebase(int64_t pts) const;
+
+  AVFormatContext* input_;
   AVStream* source_;
-  AVMediaType type_;
   CodecContextPtr decoder_;
   CodecContextPtr encoder_;
   AVStream* target_ = nullptr;
   FilterGraphPtr graph_;
   std::string graphInput_;  // the buffer filter's settings the graph was built for
+  int64_t firstPacketTime_ = AV_NOPTS_VALUE;  // in the source's time base
+
+ private:
+  void DrainGraph(const PacketSink& sink);
+  int CloseGraphInput(int64_t endPts);
+
   AVFilterContext* bufferSource_ = nullptr;
   AVFilterContext* bufferSink_ = nullptr;
   FramePtr filtered_;
-  AudioFifoPtr samples_;  // filtered audio waiting for a whole encoder frame
   PacketPtr encoded_;
-  int64_t startOffset_ = 0;                // source start, in the source stream's time base
-  AVRational sourceRate_{};                // guessed once, before the demuxer runs on its own
-  int64_t nextVideoPts_ = AV_NOPTS_VALUE;  // for frames without a time stamp
-  int64_t graphSamples_ = 0;               // audio samples given to the current graph
-  int64_t audioStart_ = AV_NOPTS_VALUE;    // the first sample's place, in output samples
-  int64_t samplesEncoded_ = 0;
-  int64_t bitsEncoded_ = 0;  // video packets so far
-  bool atCoarsest_ = false;  // the last video picture used (nearly) the coarsest quantiser
+  int64_t origin_ = 0;  // the common origin, in the source's time base
   int64_t decodeErrors_ = 0;
   int64_t framesDecoded_ = 0;
-  Rate frameRate_{};
-  SimpleProfileLevel level_{};
-  int outputWidth_ = 0;
-  int outputHeight_ = 0;
-  int outputSampleRate_ = 0;
-  int outputChannels_ = 0;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/Transcoder.h"
 
+#include "encoder/SourceStreams.h"
+
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -10,11 +12,6 @@ namespace {
 // Paths go to FFmpeg through its file protocol, so no file name is ever read
 // as another protocol or an option ("pipe:", "http:", "concat:...").
 std::string FileUrl(const std::string& path) { return "file:" + path; }
-
-bool UsableStream(const AVStream* s, AVMediaType type) {
-  return s->codecpar->codec_type == type && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
-         avcodec_find_decoder(s->codecpar->codec_id) != nullptr;
-}
 
 }  // namespace
 
@@ -54,14 +51,10 @@ void Transcoder::OpenInput() {
   Check(avformat_find_stream_info(input_.get(), nullptr), "cannot read the streams of ",
         options_.source);
 
-  for (AVMediaType type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}) {
-    for (unsigned i = 0; i < input_->nb_streams; ++i) {
-      if (UsableStream(input_->streams[i], type)) {
-        pipelines_.push_back(std::make_unique<StreamPipeline>(input_.get(), static_cast<int>(i)));
-        break;
-      }
-    }
-  }
+  lookahead_.Fill(input_.get());
+  const SourceStreams streams = FindSourceStreams(input_.get(), lookahead_.Counts());
+  for (int index : streams.indexes)
+    pipelines_.push_back(StreamPipeline::Open(input_.get(), index, streams.origin));
   if (pipelines_.empty())
     throw EncodeError("no video or audio stream to convert in " + options_.source);
 
@@ -106,7 +99,7 @@ void Transcoder::DecodeLoop() {
     PacketPtr packet = NewPacket();
     bool more = true;
     while (more && !stop_.Requested()) {
-      int rc = av_read_frame(input_.get(), packet.get());
+      int rc = lookahead_.Next(input_.get(), packet.get());
       if (rc < 0 && stop_.Requested()) return;  // the read was interrupted on purpose
       // FFmpeg's demuxers report a failed read as the end of the file too;
       // only the input's own error state tells the two apart.

@@ -4,6 +4,7 @@
 #include "encoder/AvHandles.h"
 #include "encoder/FrameQueue.h"
 #include "encoder/Options.h"
+#include "encoder/PacketLookahead.h"
 #include "encoder/ProgressMarkers.h"
 #include "encoder/StopControl.h"
 #include "encoder/StreamPipeline.h"
@@ -46,6 +47,7 @@ class Transcoder {
   const StopControl& stop_;
   ProgressReporter& progress_;
   InputContextPtr input_;
+  PacketLookahead lookahead_;  // read ahead for the choice of streams
   OutputContextPtr output_;
   std::vector<std::unique_ptr<StreamPipeline>> pipelines_;
   FrameQueue queue_{8};

@@ -12,6 +12,7 @@ extern "C" {
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -106,4 +107,57 @@ double CombMeasure(const std::string& all, int width) {
                     static_cast<unsigned char>(all[i + width]));
   }
   return count ? sum / static_cast<double>(count) : 0;
+}
+
+double FirstWhiteFrameSeconds(const std::filesystem::path& file) {
+  // showinfo prints each frame's own time and mean luma; frame counts would
+  // hide a late start that the program filled with copies of the first frame.
+  ChildProcess child({"ffmpeg", "-nostdin", "-v", "info", "-ignore_editlist", "1", "-i",
+                      file.string(), "-map", "0:v", "-vf", "format=gray,showinfo", "-f", "null",
+                      "-"});
+  const auto code = child.Wait(std::chrono::seconds(120));
+  EXPECT_EQ(0, code.value_or(-1)) << child.Error();
+  std::istringstream lines(child.Error());
+  for (std::string line; std::getline(lines, line);) {
+    const size_t time = line.find("pts_time:");
+    const size_t mean = line.find("mean:[");
+    if (time == std::string::npos || mean == std::string::npos) continue;
+    if (std::stoi(line.substr(mean + 6)) > 128) return std::stod(line.substr(time + 9));
+  }
+  return -1;
+}
+
+double FirstSoundSeconds(const std::filesystem::path& file) {
+  constexpr int kRate = 16000;
+  ChildProcess child({"ffmpeg", "-nostdin", "-v", "error", "-ignore_editlist", "1", "-i",
+                      file.string(), "-map", "0:a", "-ac", "1", "-ar", std::to_string(kRate), "-f",
+                      "s16le", "-"});
+  const auto code = child.Wait(std::chrono::seconds(120));
+  EXPECT_EQ(0, code.value_or(-1)) << child.Error();
+  const std::string pcm = child.Output();
+  for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    const auto sample = static_cast<int16_t>(static_cast<unsigned char>(pcm[i]) |
+                                             static_cast<unsigned char>(pcm[i + 1]) << 8);
+    if (std::abs(sample) > 3000) return static_cast<double>(i / 2) / kRate;
+  }
+  return -1;
+}
+
+BrightBox MiddleFrameBrightBox(const std::filesystem::path& file, int width, int height) {
+  const std::string frames = DecodeLuma({"-i", file.string()}, "");
+  const size_t size = static_cast<size_t>(width) * height;
+  BrightBox box;
+  if (size == 0 || frames.size() < size) return box;
+  const size_t middle = frames.size() / size / 2 * size;
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (static_cast<unsigned char>(frames[middle + static_cast<size_t>(y) * width + x]) <= 128)
+        continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right >= left) box = {right - left + 1, bottom - top + 1};
+  return box;
 }

@@ -27,3 +27,17 @@ double Psnr(const std::string& a, const std::string& b);
 double RowsMean(const std::string& frame, int width, int from, int to);
 // Mean absolute vertical second difference: combed fields make it large.
 double CombMeasure(const std::string& frames, int width);
+
+// Moments judged on the decoded picture and sound, in seconds from the start
+// of the file as a player that ignores edit lists shows it; -1 when never.
+// The first frame whose picture is mostly white:
+double FirstWhiteFrameSeconds(const std::filesystem::path& file);
+// The first sample of the sound that is clearly not silence:
+double FirstSoundSeconds(const std::filesystem::path& file);
+
+// The bounding box of the bright pixels in the middle frame of a picture.
+struct BrightBox {
+  int width = 0;
+  int height = 0;
+};
+BrightBox MiddleFrameBrightBox(const std::filesystem::path& file, int width, int height);
