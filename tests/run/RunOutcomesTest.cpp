@@ -139,9 +139,19 @@ TEST_F(RunTest, FailedEntriesLeaveNothingAndTheFinishQuestionNamesThem) {
   const QStringList lines = session.prompts.finishTexts[0].split("\r\n");
   EXPECT_EQ(lines.mid(1, 3),
             (QStringList{"1 of 4 files were converted.", "", "These files were not converted:"}));
-  EXPECT_TRUE(lines[4].startsWith(Text(dir / "in" / "broken.avi") + ": libm9s: "));
-  EXPECT_TRUE(lines[5].startsWith(Text(dir / "in" / "missing.avi") + ": libm9s: "));
-  EXPECT_TRUE(lines[6].startsWith("(empty entry): libm9s: ")) << lines.join("\n").toStdString();
+  // libm9s tells an unreadable source apart by its exit code; one that
+  // does not yet says only that it failed.
+  EXPECT_TRUE(lines[4] == "broken.avi: " + QString::fromStdString(FinishTexts().reasonFailed) ||
+              lines[4] == "broken.avi: " +
+                              QString::fromStdString(FinishTexts().reasonSourceUnreadable))
+      << lines[4].toStdString();
+  EXPECT_EQ(lines[5], "missing.avi: The file does not exist.");
+  EXPECT_EQ(lines[6], "(empty entry): The file does not exist.");
+  // The details hold the whole paths and the encoder's own line.
+  const QString details = session.prompts.finishDetails[0];
+  EXPECT_TRUE(details.contains(Text(dir / "in" / "broken.avi") + "\r\n")) << details.toStdString();
+  EXPECT_TRUE(details.contains("\r\n    libm9s: ")) << details.toStdString();
+  EXPECT_TRUE(details.contains(Text(dir / "in" / "missing.avi") + "\r\n"));
   EXPECT_EQ(lines.mid(7), (QStringList{"", "Open the output folder now?"}));
   EXPECT_TRUE(session.errors.isEmpty());
   // The name is shown as the characters it holds, never read as markup.
@@ -219,10 +229,13 @@ TEST_F(RunTest, PipeLinkAndFolderAtTheOutputPathFailAtOnceAndTheRunGoesOn) {
   EXPECT_LT(goodStarted - start, std::chrono::seconds(3));  // three failures, a second each at most
   EXPECT_GT(goodStarted, start);
   ASSERT_EQ(session.prompts.finishTexts.size(), 1);
-  for (const char* name : {"pipe", "link", "folder"})
+  for (const std::string name : {"pipe", "link", "folder"}) {
     EXPECT_TRUE(session.prompts.finishTexts[0].contains(
-        Text(dir / "in" / name) + ".avi: Something other than a file is at the output path " +
-        Text(out / name) + ".3gp."));
+        QString::fromStdString(name + ".avi: Something other than a file is at the output path " +
+                               name + ".3gp.")));
+    EXPECT_TRUE(
+        session.prompts.finishDetails[0].contains("Output file: " + Text(out / (name + ".3gp"))));
+  }
   EXPECT_EQ(ReadFileBytes(dir / "elsewhere"), "target");
   EXPECT_TRUE(fs::is_fifo(out / "pipe.3gp"));
   EXPECT_TRUE(fs::is_directory(out / "folder.3gp"));
