@@ -70,9 +70,9 @@ TEST_F(RunTest, SourceDeletedAfterQueueingFailsWithoutAFileAndTheRunGoesOn) {
 TEST_F(RunTest, OutputThatCannotBeMadeFailsItsEntryAndTheRunGoesOn) {
   MainWindowSession session(ProgramFolder(), /*autoPowerOff=*/true);
   session.Queue(Source("in/a.avi", MediaKind::Avi));
-  // Its output name, with ".3gp" added, is longer than a file name may be.
-  const std::string longName(253, 'n');
-  session.Queue(Source("in/" + longName, MediaKind::Avi));
+  // Its output name, ".rm" made ".3gp", is longer than a file name may be.
+  const std::string longName(252, 'n');
+  session.Queue(Source("in/" + longName + ".rm", MediaKind::Rm));
   session.Queue(Source("in/b.avi", MediaKind::Avi));
   const fs::path out = dir / "out";
   session.SetOutputFolder(out.string());
@@ -82,8 +82,9 @@ TEST_F(RunTest, OutputThatCannotBeMadeFailsItsEntryAndTheRunGoesOn) {
   ExpectValid3gp(out / "b.3gp", 1);
   ASSERT_EQ(session.prompts.finishTexts.size(), 1);
   const QStringList lines = session.prompts.finishTexts[0].split("\r\n");
+  ASSERT_EQ(lines.size(), 7) << lines.join("\n").toStdString();
   EXPECT_EQ(lines[1], "2 of 3 files were converted.");
-  EXPECT_EQ(lines[4], QString::fromStdString(longName + ": The output file " + longName +
+  EXPECT_EQ(lines[4], QString::fromStdString(longName + ".rm: The output file " + longName +
                                              ".3gp cannot be created: File name too long."));
   EXPECT_TRUE(session.prompts.finishDetails[0].contains(
       "Output file: " + PathToText((out / (longName + ".3gp")).string())));

@@ -142,8 +142,8 @@ TEST_F(RunTest, FailedEntriesLeaveNothingAndTheFinishQuestionNamesThem) {
   // libm9s tells an unreadable source apart by its exit code; one that
   // does not yet says only that it failed.
   EXPECT_TRUE(lines[4] == "broken.avi: " + QString::fromStdString(FinishTexts().reasonFailed) ||
-              lines[4] == "broken.avi: " +
-                              QString::fromStdString(FinishTexts().reasonSourceUnreadable))
+              lines[4] ==
+                  "broken.avi: " + QString::fromStdString(FinishTexts().reasonSourceUnreadable))
       << lines[4].toStdString();
   EXPECT_EQ(lines[5], "missing.avi: The file does not exist.");
   EXPECT_EQ(lines[6], "(empty entry): The file does not exist.");
@@ -230,9 +230,8 @@ TEST_F(RunTest, PipeLinkAndFolderAtTheOutputPathFailAtOnceAndTheRunGoesOn) {
   EXPECT_GT(goodStarted, start);
   ASSERT_EQ(session.prompts.finishTexts.size(), 1);
   for (const std::string name : {"pipe", "link", "folder"}) {
-    EXPECT_TRUE(session.prompts.finishTexts[0].contains(
-        QString::fromStdString(name + ".avi: Something other than a file is at the output path " +
-                               name + ".3gp.")));
+    EXPECT_TRUE(session.prompts.finishTexts[0].contains(QString::fromStdString(
+        name + ".avi: Something other than a file is at the output path " + name + ".3gp.")));
     EXPECT_TRUE(
         session.prompts.finishDetails[0].contains("Output file: " + Text(out / (name + ".3gp"))));
   }

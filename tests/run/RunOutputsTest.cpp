@@ -119,4 +119,43 @@ TEST_F(RunTest, SourceThatIsItsOwnOutputIsNeverOverwritten) {
   EXPECT_TRUE(session.errors.isEmpty()) << session.errors.join("\n").toStdString();
 }
 
+// Overwrite keeps the earlier file until the new one is complete: a source
+// that fails leaves it byte for byte, a good one replaces it.
+TEST_F(RunTest, OverwriteKeepsTheEarlierFileUnlessTheNewOneIsComplete) {
+  const std::string program = ProgramFolder();
+  fs::create_directories(dir / "in" / "bad");
+  WriteFileBytes(dir / "in" / "bad" / "clip.avi", std::string(8192, '\x5a'));
+  const fs::path good = Source("in/good/clip.avi", MediaKind::Avi);
+  std::string earlier(20000, '\0');
+  for (size_t i = 0; i < earlier.size(); ++i) earlier[i] = static_cast<char>(i * 7 % 251);
+  struct Case {
+    fs::path source;
+    bool replaced;
+  };
+  int n = 0;
+  for (const Case& c : {Case{dir / "in" / "bad" / "clip.avi", false}, Case{good, true}}) {
+    SCOPED_TRACE(c.source.string());
+    const fs::path out = dir / ("over" + std::to_string(n++));
+    fs::create_directories(out);
+    WriteFileBytes(out / "clip.3gp", earlier);
+    MainWindowSession session(program);
+    session.Queue(c.source);
+    session.SetOutputFolder(out.string());
+    session.prompts.answerOverwrite = [](TfrmOverWrite& prompt) {
+      Press(prompt, Button::Overwrite, false);
+    };
+    session.ClickConvert();
+    EXPECT_EQ(session.prompts.overwritePrompts, 1);
+    ASSERT_EQ(session.prompts.finishTexts.size(), 1);
+    EXPECT_EQ(session.prompts.finishTexts[0].contains("clip.avi: "), !c.replaced);
+    if (c.replaced)
+      ExpectValid3gp(out / "clip.3gp", 1);
+    else
+      EXPECT_EQ(ReadFileBytes(out / "clip.3gp"), earlier);
+    int files = 0;  // nothing left beside it
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out)) ++files;
+    EXPECT_EQ(files, 1);
+  }
+}
+
 }  // namespace
