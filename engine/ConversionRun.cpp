@@ -106,7 +106,7 @@ void ConversionRun::StartRun() {
     }
     std::string output = folder + OutputName(source);
     // A .3gp source in the output folder would be its own output: the
-    // placeholder would truncate it before the encoder reads it.
+    // encoder would replace the very file it reads.
     if (IsSameFile(output, source))
       output = AutoName(output);
     else
