@@ -44,6 +44,17 @@ MainTexts ReadMainTexts(const LanguageTable& table) {
       {"msgReasonSignal", &FinishTexts::reasonSignal},
       {"msgReasonNotAFile", &FinishTexts::reasonNotAFile},
       {"msgEmptyEntry", &FinishTexts::emptyEntry},
+      {"msgReasonFailed", &FinishTexts::reasonFailed},
+      {"msgReasonBadCommandLine", &FinishTexts::reasonBadCommandLine},
+      {"msgReasonSourceMissing", &FinishTexts::reasonSourceMissing},
+      {"msgReasonSourceUnreadable", &FinishTexts::reasonSourceUnreadable},
+      {"msgReasonOutputUnwritable", &FinishTexts::reasonOutputUnwritable},
+      {"msgReasonOutputRefused", &FinishTexts::reasonOutputRefused},
+      {"msgReasonPlaceholder", &FinishTexts::reasonPlaceholder},
+      {"msgStoppedEarly", &FinishTexts::stoppedEarly},
+      {"msgStoppedEarlyAt", &FinishTexts::stoppedEarlyAt},
+      {"msgEncoderNotStarted", &FinishTexts::encoderNotStarted},
+      {"msgOutputFile", &FinishTexts::outputFile},
   };
   for (const auto& [key, field] : finish) {
     const QString text = table.Text("frmMain", key);

@@ -313,7 +313,7 @@ std::string TfrmMain::ResolveExistingOutput(const std::string& path) {
   });
 }
 
-void TfrmMain::ClearLatestTime() { progress_.LatestTimeSeconds = 0; }
+void TfrmMain::ResetProgress() { progress_ = EncoderProgress(); }
 
 void TfrmMain::ResetStatus() {
   ui->labelCurrentInfo->setText(texts_.msgStatusReady);
@@ -325,8 +325,9 @@ bool TfrmMain::ReadAutoPowerOff() const { return frmCommon->ReadAutoPowerOff(); 
 void TfrmMain::ShowPowerOffCountdown() { prompts_->ExecModal(frmPowerOffWindows_); }
 
 bool TfrmMain::AskFinishQuestion(const RunReport& report) {
-  return prompts_->AskYesNo(this, texts_.Title,
-                            PathToText(FinishQuestionText(report, texts_.Finish)));
+  return prompts_->AskYesNoDetailed(this, texts_.Title,
+                                    PathToText(FinishQuestionText(report, texts_.Finish)),
+                                    PathToText(FinishDetailsText(report, texts_.Finish)));
 }
 
 void TfrmMain::OpenOutputFolder(const std::string& folder) { frmCommon->OpenDocument(folder); }

@@ -96,7 +96,8 @@ class TfrmMain : public QMainWindow, public IRunHost {
   std::string ResolveExistingOutput(const std::string& path) override;
   // The runner; FormClose releases it, so only valid until the window closes.
   TConsoleIO& ConsoleIO() override;
-  void ClearLatestTime() override;
+  void ResetProgress() override;
+  const EncoderProgress& Progress() const override { return progress_; }
   void ResetStatus() override;
   bool ReadAutoPowerOff() const override;
   void ShowPowerOffCountdown() override;

@@ -233,7 +233,10 @@ void TConsoleIO::Stop() {
     }
   }
   if (!enableKill_) return;
-  if (terminateCommand_.empty() || !WaitForChild(Remaining(deadline))) KillChild();
+  // Also after a child that ended on the command: a process it left behind
+  // would hold its pipes, and the end of the run, for as long as it likes.
+  if (!terminateCommand_.empty()) WaitForChild(Remaining(deadline));
+  KillChild();
 }
 
 std::string TConsoleIO::SendTerminator() const {
@@ -244,6 +247,9 @@ std::string TConsoleIO::SendTerminator() const {
 
 void TConsoleIO::KillChild() {
   if (processHandle_.IsOpen()) ::pidfd_send_signal(processHandle_.Get(), SIGKILL, nullptr, 0);
+  // The child leads its own process group, and it is not reaped yet, so its
+  // id still names that group: whatever it left behind ends with it.
+  if (processId_ > 0) ::kill(-processId_, SIGKILL);
 }
 
 bool TConsoleIO::WaitForChild(int timeoutMs) {
@@ -311,24 +317,31 @@ void TConsoleIO::DeliverOutput(const char* data, long count) {
   }
   const std::string separator =
       splitMode_ == sm0D0A ? std::string("\r\n") : std::string(1, splitChar_);
+  // The search goes on where the last one ended: a long line without its end
+  // costs time in proportion to its length, not to its length squared.
+  std::size_t from = std::max(receiveStart_, scanFrom_);
   for (;;) {
-    std::size_t end = ReceiveBuffer.find(separator, receiveStart_);
+    std::size_t end = ReceiveBuffer.find(separator, from);
     if (end == std::string::npos) break;
     std::string piece = ReceiveBuffer.substr(receiveStart_, end - receiveStart_);
     // Taken before the handler runs, so a handler that pumps events sees a
     // consistent buffer and a handler that raises does not get its piece again.
     // The front is dropped once per chunk, not once per piece.
     receiveStart_ = end + separator.size();
+    from = receiveStart_;
     Deliver(OnReceiveOutput, piece);
   }
   ReceiveBuffer.erase(0, std::min(receiveStart_, ReceiveBuffer.size()));
   receiveStart_ = 0;
+  // A separator may begin in the last bytes and end in the next chunk.
+  scanFrom_ = ReceiveBuffer.size() - std::min(ReceiveBuffer.size(), separator.size() - 1);
 }
 
 std::string TConsoleIO::PendingOutput() {
   std::string rest = ReceiveBuffer.substr(std::min(receiveStart_, ReceiveBuffer.size()));
   ReceiveBuffer.clear();
   receiveStart_ = 0;
+  scanFrom_ = 0;
   return rest;
 }
 

@@ -59,8 +59,9 @@ class TConsoleIO : public QObject {
   // waiting at most WaitTimeout for a child that does not read (then
   // SystemError ETIMEDOUT). Raises SystemError when there is no child to write to.
   void Send(const std::string& Text);
-  // Writes TerminateCommand, and with EnableKill waits up to WaitTimeout and
-  // kills the child. Never blocks much longer than WaitTimeout; reports nothing.
+  // Writes TerminateCommand, and with EnableKill waits up to WaitTimeout for
+  // the child to end, then kills its whole process group (the child and
+  // whatever it started). Never blocks much longer than WaitTimeout; reports nothing.
   void Stop();
   bool IsRunning() const { return processId_ != 0; }
   // How the last child ended: set before OnProcessStatusChange(false) fires
@@ -129,6 +130,7 @@ class TConsoleIO : public QObject {
   bool destroying_ = false;       // the destructor has begun: Run is refused
   int handlingNotices_ = 0;       // notices being handled now (a handler may pump events)
   std::size_t receiveStart_ = 0;  // ReceiveBuffer's text before this was handed on
+  std::size_t scanFrom_ = 0;      // ReceiveBuffer holds no separator before this
 
   bool splitReceive_ = true;
   bool splitSend_ = true;

@@ -2,6 +2,7 @@
 #include "console/ConsoleSession.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -13,10 +14,6 @@
 #include "platform/SystemError.h"
 
 namespace {
-
-// How long the end waits, after the child exited, for a pipe that delivers
-// nothing more: a grandchild may hold it open for ever.
-constexpr std::chrono::milliseconds kIdlePipeBound{200};
 
 // Blocks until fd is readable (true) or the session's wake-up fired (false).
 bool WaitReadable(int fd, int cancelFd) {
@@ -30,6 +27,13 @@ bool WaitReadable(int fd, int cancelFd) {
     if (fds[1].revents != 0) return false;
     if (fds[0].revents != 0) return true;
   }
+}
+
+// Bytes waiting in a pipe; 0 when it cannot tell.
+std::uint64_t PendingBytes(const FileDescriptor& pipe) {
+  int count = 0;
+  if (!pipe.IsOpen() || ::ioctl(pipe.Get(), FIONREAD, &count) != 0 || count < 0) return 0;
+  return static_cast<std::uint64_t>(count);
 }
 
 }  // namespace
@@ -68,8 +72,10 @@ void TConsoleSession::Start() {
   auto self = shared_from_this();
   // Each worker keeps the session alive while it runs.
   try {
-    workers.emplace_back([self] { self->ReadPipe(self->outputRead, TConsoleNotice::Output); });
-    workers.emplace_back([self] { self->ReadPipe(self->errorRead, TConsoleNotice::Error); });
+    workers.emplace_back(
+        [self] { self->ReadPipe(self->outputRead, self->outputProgress, TConsoleNotice::Output); });
+    workers.emplace_back(
+        [self] { self->ReadPipe(self->errorRead, self->errorProgress, TConsoleNotice::Error); });
     workers.emplace_back([self] { self->WaitForExit(); });
   } catch (...) {
     Cancel();
@@ -83,12 +89,20 @@ void TConsoleSession::Join() {
     if (worker.joinable()) worker.join();
 }
 
-void TConsoleSession::ReadPipe(FileDescriptor& pipe, TConsoleNotice::Kind kind) {
+void TConsoleSession::ReadPipe(FileDescriptor& pipe, ReaderProgress& progress,
+                               TConsoleNotice::Kind kind) {
   const int fd = pipe.Get();
   char buffer[kConsoleReadSize];  // the thread's stack has room for it
   for (;;) {
     if (!WaitReadable(fd, cancelEvent.Get())) break;
-    ssize_t count = ::read(fd, buffer, sizeof buffer);
+    ssize_t count = 0;
+    {
+      // Counted together with the read, so the exit waiter's count of what
+      // the pipe held is exact. The pipe is readable: this does not block.
+      std::lock_guard lock(mutex);
+      count = ::read(fd, buffer, sizeof buffer);
+      if (count > 0) progress.taken += static_cast<std::uint64_t>(count);
+    }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count == 0) break;  // every write end is closed
     auto notice = std::make_shared<TConsoleNotice>();
@@ -102,22 +116,18 @@ void TConsoleSession::ReadPipe(FileDescriptor& pipe, TConsoleNotice::Kind kind) 
     notice->kind = kind;
     notice->data = buffer;
     notice->count = count;
+    const bool handled = HandOff(notice);
     {
       std::lock_guard lock(mutex);
-      ++readersBusy;
+      progress.handled += static_cast<std::uint64_t>(count);
     }
-    bool handled = HandOff(notice);
-    {
-      std::lock_guard lock(mutex);
-      --readersBusy;
-      lastProgress = Clock::now();
-    }
+    changed.notify_all();
     if (!handled) break;
   }
-  pipe = FileDescriptor();  // only this reader uses it
   {
     std::lock_guard lock(mutex);
-    --readersOpen;
+    pipe = FileDescriptor();  // only this reader uses it; the exit waiter looks under the lock
+    progress.open = false;
   }
   changed.notify_all();
   ++workersDone;
@@ -125,14 +135,18 @@ void TConsoleSession::ReadPipe(FileDescriptor& pipe, TConsoleNotice::Kind kind) 
 
 bool TConsoleSession::WaitForReadersAfterExit() {
   std::unique_lock lock(mutex);
-  lastProgress = Clock::now();
-  for (;;) {
-    if (cancelled) return false;
-    if (readersOpen == 0) return true;
-    auto limit = lastProgress + kIdlePipeBound;
-    if (readersBusy == 0 && Clock::now() >= limit) return true;
-    changed.wait_until(lock, readersBusy > 0 ? Clock::now() + kIdlePipeBound : limit);
-  }
+  // Everything the child wrote is in its pipes now; what comes later is
+  // another process's.
+  const std::uint64_t outputTarget = outputProgress.taken + PendingBytes(outputRead);
+  const std::uint64_t errorTarget = errorProgress.taken + PendingBytes(errorRead);
+  const auto drained = [](const ReaderProgress& progress, std::uint64_t target) {
+    return !progress.open || progress.handled >= target;
+  };
+  changed.wait(lock, [&] {
+    return cancelled ||
+           (drained(outputProgress, outputTarget) && drained(errorProgress, errorTarget));
+  });
+  return !cancelled;
 }
 
 void TConsoleSession::WaitForExit() {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,12 +47,18 @@ struct TConsoleSession : std::enable_shared_from_this<TConsoleSession> {
   FileDescriptor cancelEvent;  // an eventfd: readable once the session is cancelled
   int processHandle = -1;      // the runner's pidfd; outlives the exit waiter
 
+  // How far one reader has got, guarded by the mutex.
+  struct ReaderProgress {
+    std::uint64_t taken = 0;    // bytes read from its pipe
+    std::uint64_t handled = 0;  // of those, bytes whose hand-off has ended
+    bool open = true;
+  };
+
   std::mutex mutex;
   std::condition_variable changed;
   bool cancelled = false;
-  int readersOpen = 2;
-  int readersBusy = 0;
-  Clock::time_point lastProgress{};
+  ReaderProgress outputProgress;
+  ReaderProgress errorProgress;
 
   std::vector<std::thread> workers;
   std::atomic<int> workersDone{0};
@@ -66,7 +73,10 @@ struct TConsoleSession : std::enable_shared_from_this<TConsoleSession> {
   void Join();
 
  private:
-  void ReadPipe(FileDescriptor& pipe, TConsoleNotice::Kind kind);
+  void ReadPipe(FileDescriptor& pipe, ReaderProgress& progress, TConsoleNotice::Kind kind);
   void WaitForExit();
+  // After the child's exit: waits until what its pipes held at that moment
+  // has been handled (or a reader ended). A process the child left behind
+  // may keep writing, or keep the pipes open for ever; neither holds the end.
   bool WaitForReadersAfterExit();
 };

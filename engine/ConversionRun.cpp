@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ConversionRun.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include "console/ConsoleIO.h"
+#include "engine/EncoderExitCodes.h"
 #include "engine/OutputPaths.h"
 #include "engine/OverwritePolicy.h"
+#include "platform/ShellWords.h"
 #include "platform/SystemError.h"
 #include "ui/DefaultFolders.h"
 
@@ -33,6 +39,47 @@ ConversionRun::ConversionRun(IRunHost& host) : host_(host) {}
 
 ConversionRun::~ConversionRun() { *alive_ = false; }
 
+namespace {
+
+// Nothing at all at the source path: an empty entry, a deleted file, a
+// dangling link. A source that exists but cannot be read is the encoder's to tell.
+bool SourceMissing(const std::string& source) {
+  struct stat info {};
+  return source.empty() ||
+         (::stat(source.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR));
+}
+
+// What a non-zero exit code of the encoder says about the entry.
+EntryFailure::Kind FailureOfExitCode(int code) {
+  switch (static_cast<EncoderExit>(code)) {
+    case EncoderExit::Failed:
+      return EntryFailure::EncoderFailed;
+    case EncoderExit::BadCommandLine:
+      return EntryFailure::BadCommandLine;
+    case EncoderExit::SourceMissing:
+      return EntryFailure::SourceMissing;
+    case EncoderExit::SourceUnreadable:
+      return EntryFailure::SourceUnreadable;
+    case EncoderExit::OutputUnwritable:
+      return EntryFailure::OutputUnwritable;
+    case EncoderExit::OutputRefused:
+      return EntryFailure::OutputRefused;
+    case EncoderExit::StoppedEarly:
+      return EntryFailure::StoppedEarly;
+    case EncoderExit::Converted:
+      break;
+  }
+  return EntryFailure::ExitCode;
+}
+
+// The program word of the encoder command, as the runner would start it.
+std::string ProgramOf(const std::string& command) {
+  const auto words = SplitShellWords(command);
+  return words && !words->empty() ? words->front() : command;
+}
+
+}  // namespace
+
 void ConversionRun::StartRun() {
   // A Start handled inside this run's own wait would begin a second run
   // inside the first; only Stop acts while a run is active.
@@ -52,9 +99,14 @@ void ConversionRun::StartRun() {
     host_.SelectEntry(i);
     const std::string source = host_.EntryPath(i);
     folder = WithTrailingSeparator(folder);
+    if (SourceMissing(source)) {
+      // Said before anything is asked, made or started for it.
+      report_.AddFailure({source, EntryFailure::SourceMissing});
+      continue;
+    }
     std::string output = folder + OutputName(source);
     // A .3gp source in the output folder would be its own output: the
-    // placeholder would truncate it before the encoder reads it.
+    // encoder would replace the very file it reads.
     if (IsSameFile(output, source))
       output = AutoName(output);
     else
@@ -65,37 +117,55 @@ void ConversionRun::StartRun() {
       continue;
     }
     if (!ConvertEntry(scope, source, output)) return;
+    if (report_.EncoderNotStarted()) {
+      // Every further entry would fail the same way: the encoder is the cause, named once.
+      for (int rest = i + 1; rest < count; ++rest) report_.Add(EntryOutcome::Failed);
+      break;
+    }
   }
 
   host_.ResetStatus();
-  if (host_.ReadAutoPowerOff()) host_.ShowPowerOffCountdown();
+  if (PowerOffFollows() && host_.ReadAutoPowerOff()) host_.ShowPowerOffCountdown();
   if (!scope.Usable()) return;
   if (host_.AskFinishQuestion(report_) && scope.Usable()) host_.OpenOutputFolder(folder);
 }
 
+bool ConversionRun::PowerOffFollows() const {
+  // KeepGoing is cleared by Stop only.
+  return keepGoing_ && report_.Visited() > 0 && !report_.EncoderNotStarted();
+}
+
 bool ConversionRun::ConvertEntry(const ActiveScope& scope, const std::string& source,
                                  const std::string& output) {
-  if (!WritePlaceholder(output)) {
+  const OutputReservation reservation = ReserveOutput(output);
+  if (reservation.state == OutputReservation::NotAFile) {
     report_.AddFailure({source, EntryFailure::NotAFile, 0, output});
     return true;
   }
+  if (reservation.state == OutputReservation::Failed) {
+    // No permission, no space, a name too long, a folder removed: this entry
+    // fails and the run goes on.
+    report_.AddFailure({source, EntryFailure::PlaceholderFailed, reservation.error, output});
+    return true;
+  }
   const std::string command = host_.BuildCommandLine(ShortPathForm(source), ShortPathForm(output));
-  host_.ClearLatestTime();
+  host_.ResetProgress();
   errorTail_.clear();
   stopped_ = false;
   try {
     host_.ConsoleIO().Run(command, std::string(), false);
   } catch (const SystemError& error) {
-    RemoveFailedOutput(output);
-    report_.AddFailure({source, EntryFailure::StartFailed, error.code().value(), error.what()});
+    RemoveOwnPlaceholder(output, reservation);
+    report_.SetEncoderNotStarted({ProgramOf(command), error.code().value()});
     return true;
   }
   if (!WaitForEncoder(scope)) return false;
-  JudgeEntry(source, output);
+  JudgeEntry(source, output, reservation);
   return true;
 }
 
-void ConversionRun::JudgeEntry(const std::string& source, const std::string& output) {
+void ConversionRun::JudgeEntry(const std::string& source, const std::string& output,
+                               const OutputReservation& reservation) {
   // Our own Stop ends the encoder as it likes (quit, or killed after the
   // wait): its partial file stays, as the user asked for it.
   if (stopped_) {
@@ -107,14 +177,22 @@ void ConversionRun::JudgeEntry(const std::string& source, const std::string& out
     report_.Add(EntryOutcome::Converted);
     return;
   }
-  EntryFailure failure{source, EntryFailure::ExitCode, -1, LastTextLine(errorTail_)};
+  EntryFailure failure(source, EntryFailure::ExitCode, -1, output, LastTextLine(errorTail_));
   if (exit && !exit->Exited) {
     failure.kind = EntryFailure::Signal;
     failure.number = exit->Signal;
   } else if (exit) {
+    failure.kind = FailureOfExitCode(exit->Code);
     failure.number = exit->Code;
   }
-  RemoveFailedOutput(output);
+  if (failure.kind == EntryFailure::StoppedEarly) {
+    // Stopped from elsewhere (a shutdown, a kill): not converted, but the
+    // playable part the encoder closed stays.
+    failure.reached = host_.Progress().LatestTimeSeconds;
+    failure.duration = host_.Progress().DurationSeconds;
+  } else {
+    RemoveOwnPlaceholder(output, reservation);
+  }
   report_.AddFailure(std::move(failure));
 }
 

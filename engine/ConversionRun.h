@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/EncoderProgress.h"
 #include "engine/RunReport.h"
+
+struct OutputReservation;
 
 class TConsoleIO;
 
@@ -25,12 +28,16 @@ class IRunHost {
   // ResolveExistingOutput with the window's OverwritePolicy and prompt.
   virtual std::string ResolveExistingOutput(const std::string& path) = 0;
   virtual TConsoleIO& ConsoleIO() = 0;
-  virtual void ClearLatestTime() = 0;  // EncoderProgress.LatestTimeSeconds := 0
+  // EncoderProgress := zeros: each entry's progress starts afresh.
+  virtual void ResetProgress() = 0;
+  // The current entry's progress as the encoder reported it.
+  virtual const EncoderProgress& Progress() const = 0;
   virtual void ResetStatus() = 0;
   virtual bool ReadAutoPowerOff() const = 0;
   virtual void ShowPowerOffCountdown() = 0;  // modal
   // msgFolderView CR LF CR LF msgFinishInfo, with the failures between the
-  // two when there are any (FinishQuestionText); Yes = true.
+  // two when there are any (FinishQuestionText) and their whole paths in the
+  // details (FinishDetailsText); Yes = true.
   virtual bool AskFinishQuestion(const RunReport& report) = 0;
   virtual void OpenOutputFolder(const std::string& folder) = 0;
 };
@@ -74,7 +81,11 @@ class ConversionRun {
   // when the run must end at once.
   bool ConvertEntry(const ActiveScope& scope, const std::string& source, const std::string& output);
   // The entry's outcome from how its encoder ended.
-  void JudgeEntry(const std::string& source, const std::string& output);
+  void JudgeEntry(const std::string& source, const std::string& output,
+                  const OutputReservation& reservation);
+  // The power-off count-down follows only a whole queue worked through
+  // without Stop, with at least one entry visited.
+  bool PowerOffFollows() const;
 
   IRunHost& host_;
   bool keepGoing_ = true;

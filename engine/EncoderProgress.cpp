@@ -178,7 +178,9 @@ ProgressView UpdateProgress(EncoderProgress& progress, std::string_view text) {
 
   ProgressView view;
   view.Span = progress.DurationSeconds == 0 ? 1 : progress.DurationSeconds;
-  view.Position = BarPosition(now, view.Span);
+  // An unknown length gives no position: the bar waits at 0 instead of
+  // showing 99 after the first second.
+  view.Position = progress.DurationSeconds == 0 ? 0 : BarPosition(now, view.Span);
   return view;
 }
 

@@ -26,6 +26,8 @@ int64_t ParseClockText(std::string_view text);
 // Whole seconds as HH:MM:SS (hours may take more digits; a negative value gets a '-').
 std::string FormatClock(int64_t seconds);
 // Updates the stored values from one piece of text and returns what to show.
+// A later duration replaces an earlier one (the encoder corrects a wrong
+// one); while none is known the bar stays at 0.
 // A bad value throws ConvertError; the time is then left as it was, while a
 // good duration read before it is kept.
 ProgressView UpdateProgress(EncoderProgress& progress, std::string_view text);

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
-#include "platform/SystemError.h"
 
 namespace fs = std::filesystem;
 
@@ -47,37 +46,58 @@ void EnsureOutputFolder(const std::string& folder) {
   fs::create_directories(path, error);
 }
 
-bool WritePlaceholder(const std::string& path) {
-  // Not truncated at open: only once it is known to be a regular file. A
-  // FIFO without reader fails at once (ENXIO) instead of blocking the window.
-  FileDescriptor file(::open(
-      path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+OutputReservation ReserveOutput(const std::string& path) {
+  OutputReservation result;
+  // O_EXCL: an existing file is never opened for writing, so it cannot be
+  // truncated, and a link or pipe at the path is neither followed nor opened.
+  FileDescriptor file(
+      ::open(path.c_str(),
+             O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
   if (!file.IsOpen()) {
-    if (errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == EAGAIN ||
-        errno == EWOULDBLOCK)
-      return false;
-    RaiseLastOSError();
+    result.error = errno;
+    struct stat info {};
+    if (result.error == EEXIST && ::lstat(path.c_str(), &info) == 0)
+      result.state =
+          S_ISREG(info.st_mode) ? OutputReservation::Existing : OutputReservation::NotAFile;
+    else if (result.error == EISDIR || result.error == ELOOP)
+      result.state = OutputReservation::NotAFile;
+    return result;
   }
   struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) RaiseLastOSError();
-  if (!S_ISREG(info.st_mode)) return false;
-  if (::ftruncate(file.Get(), 0) != 0) RaiseLastOSError();
+  if (::fstat(file.Get(), &info) != 0) {
+    result.error = errno;
+    ::unlink(path.c_str());
+    return result;
+  }
   std::string_view rest = kPlaceholder;
   while (!rest.empty()) {
     const ssize_t written = ::write(file.Get(), rest.data(), rest.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      RaiseLastOSError();
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      // A full disk: the half-made placeholder is ours and goes again.
+      result.error = written < 0 ? errno : ENOSPC;
+      ::unlink(path.c_str());
+      return result;
     }
     rest.remove_prefix(static_cast<size_t>(written));
   }
-  file.Close();
-  return true;
+  if (!file.TryClose()) {
+    result.error = errno;
+    ::unlink(path.c_str());
+    return result;
+  }
+  result.state = OutputReservation::Created;
+  result.device = info.st_dev;
+  result.inode = info.st_ino;
+  return result;
 }
 
-void RemoveFailedOutput(const std::string& path) {
+void RemoveOwnPlaceholder(const std::string& path, const OutputReservation& reservation) {
+  if (reservation.state != OutputReservation::Created) return;
   struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+  if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_dev == reservation.device && info.st_ino == reservation.inode)
+    ::unlink(path.c_str());
 }
 
 std::string ShortPathForm(const std::string& path) {

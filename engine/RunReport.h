@@ -1,25 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // How one visited queue entry ended.
-enum class EntryOutcome { Converted, Failed, Skipped, Stopped };
+enum class EntryOutcome { Converted, Failed, Skipped, Stopped, StoppedEarly };
 
 // Why an entry was not converted, kept for the finish question.
 struct EntryFailure {
   enum Kind {
-    StartFailed,  // detail: the system error text
-    ExitCode,     // number: the exit code; detail: the encoder's last error line
-    Signal,       // number: the signal; detail: the encoder's last error line
-    NotAFile,     // detail: the output path, where something else than a file is
+    ExitCode,           // an exit code of no known kind; number: the code
+    EncoderFailed,      // the encoder could not convert the source
+    BadCommandLine,     // the encoder did not accept its command line
+    SourceMissing,      // nothing exists at the source path
+    SourceUnreadable,   // the source cannot be read or holds nothing to convert
+    OutputUnwritable,   // the encoder could not write the output
+    OutputRefused,      // the encoder refused the output path
+    StoppedEarly,       // stopped from elsewhere: reached and duration in seconds
+    Signal,             // number: the signal that ended the encoder
+    NotAFile,           // something other than a regular file is at the output path
+    PlaceholderFailed,  // the output file could not be made; number: errno
   };
+  EntryFailure(std::string source, Kind kind, int number = 0, std::string output = {},
+               std::string detail = {})
+      : source(std::move(source)),
+        kind(kind),
+        number(number),
+        detail(std::move(detail)),
+        output(std::move(output)) {}
   std::string source;  // the entry's path bytes
-  Kind kind = ExitCode;
-  int number = 0;
-  std::string detail;
+  Kind kind;
+  int number;
+  std::string detail;  // the encoder's last error line
+  std::string output;  // the output path, where the reason concerns it
+  int64_t reached = 0;
+  int64_t duration = 0;  // 0: unknown
+};
+
+// The encoder program that could not be started, and the system's reason.
+struct EncoderStartFailure {
+  std::string program;
+  int error = 0;
 };
 
 // The words of the finish question, UTF-8; the defaults stand in for keys a
@@ -34,28 +60,54 @@ struct FinishTexts {
   std::string reasonSignal = "The encoder was ended by signal %d.";
   std::string reasonNotAFile = "Something other than a file is at the output path %s.";
   std::string emptyEntry = "(empty entry)";
+  std::string reasonFailed = "The encoder could not convert this file.";
+  std::string reasonBadCommandLine = "The encoder did not accept its command line.";
+  std::string reasonSourceMissing = "The file does not exist.";
+  std::string reasonSourceUnreadable =
+      "The file cannot be read, or it holds no picture or sound to convert.";
+  std::string reasonOutputUnwritable = "The output file %s cannot be written.";
+  std::string reasonOutputRefused = "The encoder refused the output file %s.";
+  std::string reasonPlaceholder = "The output file %s cannot be created: %s.";
+  std::string stoppedEarly = "Stopped early at %s of %s; the partial file is kept.";
+  std::string stoppedEarlyAt = "Stopped early at %s; the partial file is kept.";
+  std::string encoderNotStarted = "The encoder %s could not be started: %s.";
+  std::string outputFile = "Output file: %s";
 };
 
 // The outcomes of one conversion run, in the order the entries were visited.
 class RunReport {
  public:
   void Add(EntryOutcome outcome) { outcomes_.push_back(outcome); }
+  // A failed or early-stopped entry, listed in the finish question.
   void AddFailure(EntryFailure failure);
+  // The entry whose encoder could not be started: the encoder is named once
+  // as the cause, instead of a reason for every entry.
+  void SetEncoderNotStarted(EncoderStartFailure failure);
   int Visited() const { return static_cast<int>(outcomes_.size()); }
   int Count(EntryOutcome outcome) const;
   const std::vector<EntryFailure>& Failures() const { return failures_; }
+  const std::optional<EncoderStartFailure>& EncoderNotStarted() const { return encoderNotStarted_; }
+  // Something to tell beyond the described finish question.
+  bool HasTrouble() const { return !failures_.empty() || encoderNotStarted_.has_value(); }
 
  private:
   std::vector<EntryOutcome> outcomes_;
   std::vector<EntryFailure> failures_;
+  std::optional<EncoderStartFailure> encoderNotStarted_;
 };
 
 // The finish question: folderView CR LF CR LF finishInfo when nothing failed;
-// otherwise the converted count and each failed file with its reason (the
-// first ten, then how many more) stand between the two.
+// otherwise the converted count and each failed file by its name with its
+// reason (the first ten, then how many more) stand between the two.
 std::string FinishQuestionText(const RunReport& report, const FinishTexts& texts);
-// The reason shown for one failed entry, on one line.
+// The finish question's details: each failed file's whole path, its reason,
+// its output path where that matters, and the encoder's own line. Empty when
+// nothing failed.
+std::string FinishDetailsText(const RunReport& report, const FinishTexts& texts);
+// The reason shown for one failed entry, on one line, naming its output by name.
 std::string FailureReason(const EntryFailure& failure, const FinishTexts& texts);
+// The entry's file name (after the last '/'), or the whole text when it has none.
+std::string ShownName(std::string_view path);
 // The pattern with each %d or %s filled by the next value; %% gives %. A
 // language text never reaches printf.
 std::string FillPattern(std::string_view pattern, const std::vector<std::string>& values);

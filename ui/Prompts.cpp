@@ -7,8 +7,10 @@
 namespace {
 
 QMessageBox::StandardButton Ask(QWidget* owner, const QString& caption, const QString& text,
-                                QMessageBox::StandardButtons buttons) {
+                                QMessageBox::StandardButtons buttons,
+                                const QString& details = QString()) {
   QMessageBox box(QMessageBox::Question, caption, text, buttons, owner);
+  if (!details.isEmpty()) box.setDetailedText(details);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -20,6 +22,16 @@ bool QtPrompts::AskOkCancel(QWidget* owner, const QString& caption, const QStrin
 
 bool QtPrompts::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
   return Ask(owner, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool IPrompts::AskYesNoDetailed(QWidget* owner, const QString& caption, const QString& text,
+                                const QString&) {
+  return AskYesNo(owner, caption, text);
+}
+
+bool QtPrompts::AskYesNoDetailed(QWidget* owner, const QString& caption, const QString& text,
+                                 const QString& details) {
+  return Ask(owner, caption, text, QMessageBox::Yes | QMessageBox::No, details) == QMessageBox::Yes;
 }
 
 int QtPrompts::ExecModal(QDialog* dialog) { return dialog->exec(); }

@@ -15,6 +15,10 @@ class IPrompts {
   virtual bool AskOkCancel(QWidget* owner, const QString& caption, const QString& text) = 0;
   // Yes/No box; true for Yes.
   virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
+  // Yes/No box with a details text behind its "Show Details..." button (none
+  // when empty); true for Yes. Without an override the details are left out.
+  virtual bool AskYesNoDetailed(QWidget* owner, const QString& caption, const QString& text,
+                                const QString& details);
   // Shows a dialog modally and returns its result (QDialog::exec()).
   virtual int ExecModal(QDialog* dialog) = 0;
 };
@@ -24,5 +28,7 @@ class QtPrompts : public IPrompts {
  public:
   bool AskOkCancel(QWidget* owner, const QString& caption, const QString& text) override;
   bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+  bool AskYesNoDetailed(QWidget* owner, const QString& caption, const QString& text,
+                        const QString& details) override;
   int ExecModal(QDialog* dialog) override;
 };

@@ -97,6 +97,14 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (mode == "longline") {  // one line of the given length, then a short one
+    long total = std::atol(argv[2]);
+    const std::string block(64 * 1024, 'x');
+    for (long done = 0; done < total; done += static_cast<long>(block.size()))
+      WriteAll(1, block.substr(0, std::min<long>(static_cast<long>(block.size()), total - done)));
+    WriteAll(1, "\nend\n");
+    return 0;
+  }
   if (mode == "echo") {
     char buffer[4096];
     ssize_t n;

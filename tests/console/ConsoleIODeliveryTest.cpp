@@ -229,3 +229,30 @@ TEST(ConsoleErrorSink, errorsGoToTheSinkTheProgramSetOrElseToStandardError) {
   SetConsoleErrorSink(previous);
   EXPECT_EQ(logged.toStdString(), SystemErrorText(ENOENT));
 }
+
+// Each piece of a line without its end is searched once: a line of 64 MiB
+// arrives in seconds, where searching the whole buffer again for every
+// piece (tens of thousands of pieces) would take hours.
+TEST(ConsoleIODelivery, aLongLineWithoutItsEndCostsTimeInProportionToItsLength) {
+  constexpr std::size_t kLength = 64u << 20;
+  for (const TSplitMode mode : {smSplitchar, sm0D0A}) {
+    TConsoleIO runner;
+    runner.SetSplitMode(mode);
+    std::vector<std::size_t> sizes;
+    bool allX = true;
+    runner.OnReceiveOutput = [&](TConsoleIO*, const std::string& piece) {
+      sizes.push_back(piece.size());
+      if (piece.size() == kLength) allX = piece.find_first_not_of('x') == std::string::npos;
+    };
+    bool ended = false;
+    runner.OnProcessStatusChange = [&](TConsoleIO*, bool running) { ended = !running; };
+    runner.Run(Child("longline " + std::to_string(kLength)), "", false);
+    ASSERT_TRUE(WaitUntil([&] { return ended; }, 60s)) << mode;
+    // With CR LF lines the LF-only ends stay inside the pieces.
+    const std::vector<std::size_t> expected = mode == smSplitchar
+                                                  ? std::vector<std::size_t>{kLength, 3, 0}
+                                                  : std::vector<std::size_t>{kLength + 5};
+    EXPECT_EQ(sizes, expected) << mode;
+    EXPECT_TRUE(allX || mode == sm0D0A);
+  }
+}

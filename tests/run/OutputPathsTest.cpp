@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -55,25 +56,68 @@ TEST(OutputFolder, CreatedWithMissingParentsAndFailureLeftToTheWrite) {
   WriteFileBytes(dir / "file", "x");
   const std::string impossible = (dir / "file" / "out").string() + "/";
   EXPECT_NO_THROW(EnsureOutputFolder(impossible));
-  EXPECT_THROW(WritePlaceholder(impossible + "clip.3gp"), SystemError);
+  const OutputReservation reservation = ReserveOutput(impossible + "clip.3gp");
+  EXPECT_EQ(reservation.state, OutputReservation::Failed);
+  EXPECT_EQ(reservation.error, ENOTDIR);
 }
 
-TEST(Placeholder, SixBytesCreatedOrTruncated) {
+// What is at the output path before, what the reservation finds, and what
+// is there afterwards: an earlier file is never truncated.
+TEST(Placeholder, CreatedOnlyWhereNothingIsAndEarlierFilesKept) {
   TempDir dir;
-  const fs::path file = dir / "clip.3gp";
-  WritePlaceholder(file.string());
-  EXPECT_EQ(ReadFileBytes(file), "temp\r\n");
-  WriteFileBytes(file, std::string(5000, 'v'));
-  WritePlaceholder(file.string());
-  EXPECT_EQ(ReadFileBytes(file), "temp\r\n");
-  try {
-    WritePlaceholder((dir / "missing" / "clip.3gp").string());
-    FAIL();
-  } catch (const SystemError& e) {
-    EXPECT_EQ(e.code().value(), ENOENT);
-    EXPECT_NE(std::string(e.what()).find("System Error.  Code: 2."), std::string::npos);
+  WriteFileBytes(dir / "old.3gp", std::string(5000, 'v'));
+  fs::create_directory(dir / "folder.3gp");
+  fs::create_symlink(dir / "old.3gp", dir / "link.3gp");
+  ASSERT_EQ(::mkfifo((dir / "pipe.3gp").c_str(), 0644), 0);
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::string path;
+    OutputReservation::State state;
+    int error;
+  };
+  const std::vector<Case> cases = {
+      {(dir / "new.3gp").string(), OutputReservation::Created, 0},
+      {(dir / "old.3gp").string(), OutputReservation::Existing, EEXIST},
+      {(dir / "folder.3gp").string(), OutputReservation::NotAFile, EEXIST},
+      {(dir / "link.3gp").string(), OutputReservation::NotAFile, EEXIST},
+      {(dir / "pipe.3gp").string(), OutputReservation::NotAFile, EEXIST},
+      {(dir / "missing" / "x.3gp").string(), OutputReservation::Failed, ENOENT},
+      {(dir / std::string(300, 'n')).string(), OutputReservation::Failed, ENAMETOOLONG},
+  };
+  for (const Case& c : cases) {
+    const OutputReservation r = ReserveOutput(c.path);
+    EXPECT_EQ(r.state, c.state) << c.path;
+    EXPECT_EQ(r.error, c.error) << c.path;
   }
-  EXPECT_FALSE(WritePlaceholder(dir.path().string()));  // a folder: not a file, nothing thrown
+  EXPECT_EQ(ReadFileBytes(dir / "new.3gp"), "temp\r\n");
+  EXPECT_EQ(ReadFileBytes(dir / "old.3gp"), std::string(5000, 'v'));
+  if (::geteuid() != 0) {  // root may write anywhere
+    const OutputReservation r = ReserveOutput((dir / "locked" / "x.3gp").string());
+    EXPECT_EQ(r.state, OutputReservation::Failed);
+    EXPECT_EQ(r.error, EACCES);
+  }
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+TEST(Placeholder, OnlyOurOwnPlaceholderIsRemoved) {
+  TempDir dir;
+  const std::string path = (dir / "clip.3gp").string();
+  // Our placeholder, also once the encoder wrote into it: removed.
+  OutputReservation own = ReserveOutput(path);
+  WriteFileBytes(path, "partial");  // written in place, same file
+  RemoveOwnPlaceholder(path, own);
+  EXPECT_FALSE(fs::exists(path));
+  // Replaced by a complete file renamed over it: stays.
+  own = ReserveOutput(path);
+  WriteFileBytes(dir / "beside", "new");
+  fs::rename(dir / "beside", path);
+  RemoveOwnPlaceholder(path, own);
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  // An earlier file found there: stays.
+  const OutputReservation existing = ReserveOutput(path);
+  RemoveOwnPlaceholder(path, existing);
+  EXPECT_EQ(ReadFileBytes(path), "new");
 }
 
 TEST(ShortForm, PathItselfOrEmptyAndSameFileDetection) {

@@ -149,6 +149,8 @@ TEST_F(RunTest, StopDuringSecondOfThreeEndsWithoutFinishingAndNextStartVisitsAll
   EXPECT_TRUE(session.samples.front().text.contains("1/3"));
 }
 
+// Stop during the last entry: the finish question as after a normal end, but
+// no power-off count-down, which only follows a queue worked through.
 TEST_F(RunTest, StopDuringTheLastEntryStillFinishes) {
   MainWindowSession session(ProgramFolder(), /*autoPowerOff=*/true);
   const fs::path a = Source("in/a.avi", MediaKind::Avi);
@@ -166,7 +168,7 @@ TEST_F(RunTest, StopDuringTheLastEntryStillFinishes) {
 
   session.ClickConvert();
 
-  EXPECT_EQ(session.prompts.countdowns, 1);
+  EXPECT_EQ(session.prompts.countdowns, 0);
   EXPECT_EQ(session.prompts.finishTexts.size(), 1);
   EXPECT_TRUE(session.shell.opened.isEmpty());  // answered No
   EXPECT_EQ(session.BarValue(), 0);
@@ -180,7 +182,7 @@ TEST_F(RunTest, EmptyQueueGoesStraightToTheFinishingSteps) {
   session.prompts.finishAnswer = true;
   session.ClickConvert();
   EXPECT_TRUE(fs::is_directory(dir / "empty-out"));
-  EXPECT_EQ(session.prompts.countdowns, 1);
+  EXPECT_EQ(session.prompts.countdowns, 0);  // no entry visited: no power-off
   EXPECT_EQ(session.prompts.finishTexts.size(), 1);
   // No entry visited: the folder text goes to the shell as it stands.
   EXPECT_EQ(session.shell.opened, QStringList{Text(dir / "empty-out")});

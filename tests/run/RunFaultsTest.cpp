@@ -24,8 +24,9 @@ using std::chrono::milliseconds;
 
 namespace {
 
-TEST_F(RunTest, MissingEncoderFailsEachEntryWithTheSystemErrorAndLeavesTheWindowUsable) {
-  MainWindowSession session(ProgramFolder(/*withEncoder=*/false));
+TEST_F(RunTest, MissingEncoderIsNamedOnceAsTheCauseAndLeavesTheWindowUsable) {
+  const std::string program = ProgramFolder(/*withEncoder=*/false);
+  MainWindowSession session(program, /*autoPowerOff=*/true);
   session.Queue(Source("in/a.avi", MediaKind::Avi));
   session.Queue(Source("in/b.avi", MediaKind::Avi));
   const fs::path out = dir / "out";
@@ -36,9 +37,14 @@ TEST_F(RunTest, MissingEncoderFailsEachEntryWithTheSystemErrorAndLeavesTheWindow
     EXPECT_FALSE(fs::exists(out / "a.3gp"));
     EXPECT_FALSE(fs::exists(out / "b.3gp"));
     ASSERT_EQ(session.prompts.finishTexts.size(), attempt);
-    for (const char* name : {"a", "b"})
-      EXPECT_TRUE(session.prompts.finishTexts.back().contains(
-          PathToText((dir / "in" / name).string()) + ".avi: System Error.  Code: 2. "));
+    const QString text = session.prompts.finishTexts.back();
+    EXPECT_EQ(text.count("could not be started"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("0 of 2 files were converted."));
+    EXPECT_TRUE(text.contains("The encoder " + PathToText(program) +
+                              "libm9s could not be started: No such file or directory."))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("a.avi")) << text.toStdString();
+    EXPECT_EQ(session.prompts.countdowns, 0);
     EXPECT_FALSE(session.window().Run().IsActive());
     EXPECT_TRUE(Find<QAction>(&session.window(), "ActionConvertNow")->isEnabled());
     EXPECT_TRUE(Find<QAction>(&session.window(), "ActionFileAdd")->isEnabled());
@@ -59,18 +65,39 @@ TEST_F(RunTest, SourceDeletedAfterQueueingFailsWithoutAFileAndTheRunGoesOn) {
   EXPECT_EQ(session.prompts.finishTexts.size(), 1);
 }
 
-TEST_F(RunTest, UnwritableOutputFolderShowsTheErrorWithoutFinishing) {
+// An output that cannot be made fails its entry with the reason and the
+// path; the run goes on and the files already converted are summed up.
+TEST_F(RunTest, OutputThatCannotBeMadeFailsItsEntryAndTheRunGoesOn) {
   MainWindowSession session(ProgramFolder(), /*autoPowerOff=*/true);
   session.Queue(Source("in/a.avi", MediaKind::Avi));
+  // Its output name, ".rm" made ".3gp", is longer than a file name may be.
+  const std::string longName(252, 'n');
+  session.Queue(Source("in/" + longName + ".rm", MediaKind::Rm));
+  session.Queue(Source("in/b.avi", MediaKind::Avi));
+  const fs::path out = dir / "out";
+  session.SetOutputFolder(out.string());
+  session.ClickConvert();
+  EXPECT_TRUE(session.errors.isEmpty()) << session.errors.join("\n").toStdString();
+  ExpectValid3gp(out / "a.3gp", 1);
+  ExpectValid3gp(out / "b.3gp", 1);
+  ASSERT_EQ(session.prompts.finishTexts.size(), 1);
+  const QStringList lines = session.prompts.finishTexts[0].split("\r\n");
+  ASSERT_EQ(lines.size(), 7) << lines.join("\n").toStdString();
+  EXPECT_EQ(lines[1], "2 of 3 files were converted.");
+  EXPECT_EQ(lines[4], QString::fromStdString(longName + ".rm: The output file " + longName +
+                                             ".3gp cannot be created: File name too long."));
+  EXPECT_TRUE(session.prompts.finishDetails[0].contains(
+      "Output file: " + PathToText((out / (longName + ".3gp")).string())));
+  EXPECT_EQ(session.prompts.countdowns, 1);  // the whole queue was worked through
+
+  // A folder that cannot exist: every entry fails the same way, nothing stops.
   WriteFileBytes(dir / "plain-file", "x");
   session.SetOutputFolder((dir / "plain-file" / "out").string());
   session.ClickConvert();
-  ASSERT_EQ(session.errors.size(), 1);
-  EXPECT_TRUE(session.errors[0].startsWith("System Error.  Code: 20."))
-      << session.errors[0].toStdString();
-  EXPECT_EQ(session.prompts.countdowns, 0);
-  EXPECT_TRUE(session.prompts.finishTexts.isEmpty());
-  EXPECT_TRUE(session.window().Run().KeepGoing());
+  EXPECT_TRUE(session.errors.isEmpty());
+  ASSERT_EQ(session.prompts.finishTexts.size(), 2);
+  EXPECT_TRUE(session.prompts.finishTexts[1].contains(
+      "a.avi: The output file a.3gp cannot be created: Not a directory."));
   EXPECT_FALSE(session.window().Run().IsActive());
 }
 

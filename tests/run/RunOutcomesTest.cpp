@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <random>
+#include <vector>
 
 #include <QLabel>
 #include <QTableView>
@@ -29,27 +30,91 @@ namespace {
 
 QString Text(const fs::path& path) { return PathToText(path.string()); }
 
-TEST(RunReport, FinishTextListsTenFailuresWithReasonsAndCountsTheRest) {
+TEST(RunReport, FinishTextNamesEachFileOnceWithItsReasonAndDetailsHoldThePaths) {
+  struct Case {
+    EntryFailure failure;
+    const char* listed;   // the finish question's line
+    const char* details;  // the details' paragraph, lines joined by '|'
+  };
+  const auto stoppedEarly = [](const char* source, const char* output, int64_t reached,
+                               int64_t duration) {
+    EntryFailure failure(source, EntryFailure::StoppedEarly, 7, output);
+    failure.reached = reached;
+    failure.duration = duration;
+    return failure;
+  };
+  const std::vector<Case> cases = {
+      {{"/v/a.avi", EntryFailure::SourceMissing},
+       "a.avi: The file does not exist.",
+       "/v/a.avi|    The file does not exist."},
+      {{"/v/b.avi", EntryFailure::SourceUnreadable, 4, "/o/b.3gp",
+        "libm9s: '/v/b.avi': Invalid data"},
+       "b.avi: The file cannot be read, or it holds no picture or sound to convert.",
+       "/v/b.avi|    The file cannot be read, or it holds no picture or sound to convert.|"
+       "    libm9s: '/v/b.avi': Invalid data"},
+      {{"/v/c.avi", EntryFailure::PlaceholderFailed, EACCES, "/o/c.3gp"},
+       "c.avi: The output file c.3gp cannot be created: Permission denied.",
+       "/v/c.avi|    The output file c.3gp cannot be created: Permission denied.|"
+       "    Output file: /o/c.3gp"},
+      {stoppedEarly("/v/d.avi", "/o/d.3gp", 1, 4),
+       "d.avi: Stopped early at 00:00:01 of 00:00:04; the partial file is kept.",
+       "/v/d.avi|    Stopped early at 00:00:01 of 00:00:04; the partial file is kept.|"
+       "    Output file: /o/d.3gp"},
+      {stoppedEarly("/v/e", "/o/e.3gp", 61, 0),
+       "e: Stopped early at 00:01:01; the partial file is kept.",
+       "/v/e|    Stopped early at 00:01:01; the partial file is kept.|    Output file: /o/e.3gp"},
+      {{"/v/f.avi", EntryFailure::Signal, 9},
+       "f.avi: The encoder was ended by signal 9.",
+       "/v/f.avi|    The encoder was ended by signal 9."},
+      {{"", EntryFailure::ExitCode, 42},
+       "(empty entry): The encoder ended with exit code 42.",
+       "(empty entry)|    The encoder ended with exit code 42."},
+  };
   RunReport report;
   report.Add(EntryOutcome::Converted);
   report.Add(EntryOutcome::Skipped);
-  const std::string errorLine = LastTextLine("warning\nlibm9s: bad\r\n \n");
-  EXPECT_EQ(errorLine, "libm9s: bad");
-  report.AddFailure({"/v/a.avi", EntryFailure::ExitCode, 1, errorLine});
-  report.AddFailure({"/v/b.avi", EntryFailure::Signal, 9, ""});
-  report.AddFailure({"/v/c.avi", EntryFailure::StartFailed, 2, "System Error.  Code: 2.\nNo such"});
-  for (int i = 0; i < 9; ++i) report.AddFailure({"", EntryFailure::ExitCode, 3, ""});
-  FinishTexts texts;
-  texts.convertedCount = "%d/%d 100%%";
+  report.Add(EntryOutcome::Stopped);
+  QStringList listed, details;
+  for (const Case& c : cases) {
+    report.AddFailure(c.failure);
+    listed << c.listed;
+    details << QString(c.details).replace("|", "\r\n") + "\r\n";
+  }
+  EXPECT_EQ(report.Count(EntryOutcome::StoppedEarly), 2);
+  const FinishTexts texts;
+  EXPECT_EQ(QString::fromStdString(FinishQuestionText(report, texts)),
+            "Conversion finished.\r\n1 of 10 files were converted.\r\n\r\n"
+            "These files were not converted:\r\n" +
+                listed.join("\r\n") + "\r\n\r\nOpen the output folder now?");
+  EXPECT_EQ(QString::fromStdString(FinishDetailsText(report, texts)), details.join("\r\n"));
+
+  // Past ten the rest is counted; the details still hold them all.
+  for (int i = 0; i < 5; ++i) report.AddFailure({"/v/x.avi", EntryFailure::EncoderFailed});
   const QStringList lines = QString::fromStdString(FinishQuestionText(report, texts)).split("\r\n");
-  EXPECT_EQ(lines.mid(0, 7),
-            (QStringList{"Conversion finished.", "1/14 100%", "", "These files were not converted:",
-                         "/v/a.avi: libm9s: bad", "/v/b.avi: The encoder was ended by signal 9.",
-                         "/v/c.avi: System Error.  Code: 2. No such"}));
-  EXPECT_EQ(lines[7], "(empty entry): The encoder ended with exit code 3.");
-  EXPECT_EQ(lines.mid(14), (QStringList{"...and 2 more.", "", "Open the output folder now?"}));
-  EXPECT_EQ(FinishQuestionText(RunReport(), texts),
+  EXPECT_EQ(lines.mid(lines.size() - 3),
+            (QStringList{"...and 2 more.", "", "Open the output folder now?"}));
+  EXPECT_EQ(QString::fromStdString(FinishDetailsText(report, texts)).count("/v/x.avi"), 5);
+
+  // Nothing failed: the described text, and no details.
+  RunReport clean;
+  clean.Add(EntryOutcome::Converted);
+  clean.Add(EntryOutcome::Stopped);
+  EXPECT_EQ(FinishQuestionText(clean, texts),
             "Conversion finished.\r\n\r\nOpen the output folder now?");
+  EXPECT_EQ(FinishDetailsText(clean, texts), "");
+  EXPECT_EQ(LastTextLine("warning\nlibm9s: bad\r\n \n"), "libm9s: bad");
+}
+
+TEST(RunReport, AnEncoderThatCannotStartIsNamedOnceNotBlamedOnEachSource) {
+  RunReport report;
+  report.Add(EntryOutcome::Converted);
+  report.SetEncoderNotStarted({"/opt/velbrin/libm9s", ENOENT});
+  report.Add(EntryOutcome::Failed);
+  const std::string text = FinishQuestionText(report, FinishTexts());
+  EXPECT_EQ(text,
+            "Conversion finished.\r\n1 of 3 files were converted.\r\n\r\n"
+            "The encoder /opt/velbrin/libm9s could not be started: No such file or directory.\r\n"
+            "\r\nOpen the output folder now?");
 }
 
 TEST_F(RunTest, FailedEntriesLeaveNothingAndTheFinishQuestionNamesThem) {
@@ -74,9 +139,19 @@ TEST_F(RunTest, FailedEntriesLeaveNothingAndTheFinishQuestionNamesThem) {
   const QStringList lines = session.prompts.finishTexts[0].split("\r\n");
   EXPECT_EQ(lines.mid(1, 3),
             (QStringList{"1 of 4 files were converted.", "", "These files were not converted:"}));
-  EXPECT_TRUE(lines[4].startsWith(Text(dir / "in" / "broken.avi") + ": libm9s: "));
-  EXPECT_TRUE(lines[5].startsWith(Text(dir / "in" / "missing.avi") + ": libm9s: "));
-  EXPECT_TRUE(lines[6].startsWith("(empty entry): libm9s: ")) << lines.join("\n").toStdString();
+  // libm9s tells an unreadable source apart by its exit code; one that
+  // does not yet says only that it failed.
+  EXPECT_TRUE(lines[4] == "broken.avi: " + QString::fromStdString(FinishTexts().reasonFailed) ||
+              lines[4] ==
+                  "broken.avi: " + QString::fromStdString(FinishTexts().reasonSourceUnreadable))
+      << lines[4].toStdString();
+  EXPECT_EQ(lines[5], "missing.avi: The file does not exist.");
+  EXPECT_EQ(lines[6], "(empty entry): The file does not exist.");
+  // The details hold the whole paths and the encoder's own line.
+  const QString details = session.prompts.finishDetails[0];
+  EXPECT_TRUE(details.contains(Text(dir / "in" / "broken.avi") + "\r\n")) << details.toStdString();
+  EXPECT_TRUE(details.contains("\r\n    libm9s: ")) << details.toStdString();
+  EXPECT_TRUE(details.contains(Text(dir / "in" / "missing.avi") + "\r\n"));
   EXPECT_EQ(lines.mid(7), (QStringList{"", "Open the output folder now?"}));
   EXPECT_TRUE(session.errors.isEmpty());
   // The name is shown as the characters it holds, never read as markup.
@@ -154,10 +229,12 @@ TEST_F(RunTest, PipeLinkAndFolderAtTheOutputPathFailAtOnceAndTheRunGoesOn) {
   EXPECT_LT(goodStarted - start, std::chrono::seconds(3));  // three failures, a second each at most
   EXPECT_GT(goodStarted, start);
   ASSERT_EQ(session.prompts.finishTexts.size(), 1);
-  for (const char* name : {"pipe", "link", "folder"})
-    EXPECT_TRUE(session.prompts.finishTexts[0].contains(
-        Text(dir / "in" / name) + ".avi: Something other than a file is at the output path " +
-        Text(out / name) + ".3gp."));
+  for (const std::string name : {"pipe", "link", "folder"}) {
+    EXPECT_TRUE(session.prompts.finishTexts[0].contains(QString::fromStdString(
+        name + ".avi: Something other than a file is at the output path " + name + ".3gp.")));
+    EXPECT_TRUE(
+        session.prompts.finishDetails[0].contains("Output file: " + Text(out / (name + ".3gp"))));
+  }
   EXPECT_EQ(ReadFileBytes(dir / "elsewhere"), "target");
   EXPECT_TRUE(fs::is_fifo(out / "pipe.3gp"));
   EXPECT_TRUE(fs::is_directory(out / "folder.3gp"));

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Existing outputs, shared names and sources that are their own output.
+#include <signal.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,62 @@ TEST_F(RunTest, SourceThatIsItsOwnOutputIsNeverOverwritten) {
   EXPECT_EQ(session.prompts.overwritePrompts, 0);
   ExpectValid3gp(out / "own.3gp(1).3gp", 1);
   EXPECT_TRUE(session.errors.isEmpty()) << session.errors.join("\n").toStdString();
+}
+
+// Overwrite keeps the earlier file until the new one is complete: a source
+// the encoder cannot read, or an encoder killed half-way, leaves it byte for
+// byte; a good source replaces it.
+TEST_F(RunTest, OverwriteKeepsTheEarlierFileUnlessTheNewOneIsComplete) {
+  const std::string program = ProgramFolder();
+  fs::create_directories(dir / "in" / "bad");
+  WriteFileBytes(dir / "in" / "bad" / "clip.avi", std::string(8192, '\x5a'));
+  const fs::path good = Source("in/good/clip.avi", MediaKind::Avi);
+  std::string earlier(20000, '\0');
+  for (size_t i = 0; i < earlier.size(); ++i) earlier[i] = static_cast<char>(i * 7 % 251);
+  struct Case {
+    const char* name;
+    fs::path source;
+    bool killed;  // the encoder is killed once it has written part of the new file
+    bool replaced;
+  };
+  const std::vector<Case> cases = {
+      {"unreadable", dir / "in" / "bad" / "clip.avi", false, false},
+      {"killed", dir / "in" / "slow" / "clip.mp4", true, false},
+      {"good", good, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir / ("over-" + std::string(c.name));
+    fs::create_directories(out);
+    WriteFileBytes(out / "clip.3gp", earlier);
+    MainWindowSession session(program);
+    std::unique_ptr<FifoFeeder> feeder;
+    if (c.killed) {
+      feeder = SlowSource(c.source, /*hold=*/true);
+      session.WhenStatus([](const auto& s) { return s.bar >= 10; },
+                         [] {
+                           for (pid_t encoder : EncoderChildren()) ::kill(encoder, SIGKILL);
+                         });
+    }
+    session.Queue(c.source);
+    session.SetOutputFolder(out.string());
+    session.prompts.answerOverwrite = [](TfrmOverWrite& prompt) {
+      Press(prompt, Button::Overwrite, false);
+    };
+    session.ClickConvert();
+    if (feeder) feeder->Release();
+    EXPECT_EQ(session.prompts.overwritePrompts, 1);
+    ASSERT_EQ(session.prompts.finishTexts.size(), 1);
+    EXPECT_EQ(session.prompts.finishTexts[0].contains("clip."), !c.replaced);
+    if (c.replaced)
+      ExpectValid3gp(out / "clip.3gp", 1);
+    else
+      EXPECT_TRUE(ReadFileBytes(out / "clip.3gp") == earlier);  // byte for byte
+    if (c.killed) continue;  // a killed encoder cannot clear up beside it
+    int files = 0;           // nothing left beside it
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out)) ++files;
+    EXPECT_EQ(files, 1);
+  }
 }
 
 }  // namespace

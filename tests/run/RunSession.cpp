@@ -40,6 +40,12 @@ bool AnsweringPrompts::AskYesNo(QWidget*, const QString& caption, const QString&
   return finishAnswer;
 }
 
+bool AnsweringPrompts::AskYesNoDetailed(QWidget* owner, const QString& caption, const QString& text,
+                                        const QString& details) {
+  finishDetails.push_back(details);
+  return AskYesNo(owner, caption, text);
+}
+
 int AnsweringPrompts::ExecModal(QDialog* dialog) {
   if (auto* overwrite = qobject_cast<TfrmOverWrite*>(dialog)) {
     ++overwritePrompts;

@@ -31,12 +31,15 @@ class AnsweringPrompts : public IPrompts {
  public:
   bool AskOkCancel(QWidget* owner, const QString& caption, const QString& text) override;
   bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+  bool AskYesNoDetailed(QWidget* owner, const QString& caption, const QString& text,
+                        const QString& details) override;
   int ExecModal(QDialog* dialog) override;
 
   // Clicks one button of the prompt (after ticking its check box when asked).
   std::function<void(TfrmOverWrite&)> answerOverwrite;
   bool finishAnswer = false;
-  QStringList finishTexts;  // caption + "|" + text of each finish question
+  QStringList finishTexts;    // caption + "|" + text of each finish question
+  QStringList finishDetails;  // the details text of each finish question
   int overwritePrompts = 0;
   int countdowns = 0;
 };
