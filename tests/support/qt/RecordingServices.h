@@ -19,9 +19,14 @@ class RecordingShell : public IShellService {
   QStringList opened;
 };
 
-// Counts power-off requests instead of making them.
+// Counts power-off requests instead of making them; with a refusal set, it
+// answers each request with that reason, as a system that says no.
 class RecordingPowerOff : public IPowerOffService {
  public:
-  void PowerOff() override { ++requests; }
+  void PowerOff(Failure failed) override {
+    ++requests;
+    if (!refusal.isEmpty()) failed(refusal);
+  }
   int requests = 0;
+  QString refusal;
 };
