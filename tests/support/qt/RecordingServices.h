@@ -11,9 +11,9 @@
 // program opens the target.
 class RecordingShell : public IShellService {
  public:
-  bool Open(const QString& target) override {
+  void Open(const QString& target, Failure failed) override {
     opened.push_back(target);
-    return opens;
+    if (!opens) failed();
   }
   bool opens = true;
   QStringList opened;
