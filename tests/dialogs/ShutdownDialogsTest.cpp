@@ -113,6 +113,29 @@ TEST_F(SettingsDialog, cancelEscapeAndCloseBoxWriteNothing) {
   EXPECT_EQ(ConfigText(), "");
 }
 
+TEST_F(SettingsDialog, enterActsOnTheFocusedButtonElseOnOk) {
+  const struct {
+    const char* focus;  // where Enter is pressed
+    bool saves;
+  } cases[] = {{"ButtonCancel", false}, {"ButtonOK", true}, {"editWaitTime", true}};
+  TfrmSetting dialog;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.focus);
+    WriteConfig("");
+    dialog.show();
+    Find<QCheckBox>(&dialog, "checkBoxAutoPowerOff")->setChecked(true);
+    Find<QLineEdit>(&dialog, "editWaitTime")->setText("42");
+    QWidget* focus = Find<QWidget>(&dialog, c.focus);
+    focus->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      dialog.show();
+      QTest::keyClick(focus, key);
+      EXPECT_FALSE(dialog.isVisible()) << key;
+      EXPECT_EQ(common_->ReadAutoPowerOffWaitTime(), c.saves ? 42 : 30) << key;
+    }
+  }
+}
+
 TEST_F(SettingsDialog, onlyTheValueOneSwitchesPowerOffOn) {
   const std::pair<const char*, bool> cases[] = {{"1", true},  {" 1 ", true}, {"0", false},
                                                 {"2", false}, {"-1", false}, {"yes", false}};
