@@ -19,20 +19,13 @@
 #include <QLineEdit>
 
 #include "app/UnitMain.h"
+#include "bench/app/NoPrompts.h"
 #include "common/Unit_common.h"
 #include "ui/PathText.h"
-#include "ui/Prompts.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class NoPrompts : public IPrompts {
- public:
-  bool AskOkCancel(QWidget*, const QString&, const QString&) override { return false; }
-  bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
-  int ExecModal(QDialog*) override { return 0; }
-};
 
 long ResidentKiB() {
   std::ifstream statm("/proc/self/statm");
