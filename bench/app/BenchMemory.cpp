@@ -5,6 +5,7 @@
 // libm9s converts a one-second clip made by ffmpeg. Prints the resident size
 // after each run and the growth per entry per run after the first.
 //   bench_memory [entries=500] [runs=5] [real]
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,9 @@ long ResidentKiB() {
   statm >> pages >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
+
+// Bytes the heap holds in use, over every malloc arena.
+long HeapInUseKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -85,19 +89,25 @@ int main(int argc, char** argv) {
   window.findChild<QLineEdit*>("editOutputFolder")->setText(PathToText((work / "out").string()));
   window.SetOverwritePolicy(4);  // overwrite every earlier result without asking
 
-  long first = 0, last = 0;
+  std::printf("queued: resident %ld KiB, heap in use %ld KiB\n", ResidentKiB(), HeapInUseKiB());
+  long first = 0, last = 0, firstHeap = 0, lastHeap = 0;
   for (int run = 1; run <= runs; ++run) {
     window.findChild<QAction*>("ActionConvertNow")->trigger();
     last = ResidentKiB();
-    if (run == 1) first = last;
-    std::printf("run %d: resident %ld KiB, %zu outputs\n", run, last,
+    lastHeap = HeapInUseKiB();
+    if (run == 1) {
+      first = last;
+      firstHeap = lastHeap;
+    }
+    std::printf("run %d: resident %ld KiB, heap in use %ld KiB, %zu outputs\n", run, last, lastHeap,
                 static_cast<size_t>(
                     std::distance(fs::directory_iterator(work / "out"), fs::directory_iterator())));
     std::fflush(stdout);
   }
   if (runs > 1)
-    std::printf("growth after the first run: %.3f KiB per entry per run\n",
-                double(last - first) / entries / (runs - 1));
+    std::printf("growth after the first run, per entry per run: resident %.3f KiB, heap %.3f KiB\n",
+                double(last - first) / entries / (runs - 1),
+                double(lastHeap - firstHeap) / entries / (runs - 1));
   frmCommon = nullptr;
   fs::remove_all(work);
   return 0;
