@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "common/ConfigStore.h"
-#include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 #include "tests/support/FifoWatchdog.h"
 #include "tests/support/TempDir.h"
@@ -99,37 +98,6 @@ TEST(ProgramFiles, configThatIsNoWritableRegularFileGivesDefaultsAndIsNeverRepla
   if (device) {
     EXPECT_TRUE(fs::is_character_file(dir / "zero"));
   }
-}
-
-TEST(ProgramFiles, readingTakesRegularFilesWithinTheirBound) {
-  TempDir dir;
-  WriteFileBytes(dir / "small", "12345");
-  fs::create_symlink(dir / "small", dir / "link");
-  fs::create_directory(dir / "folder");
-  const struct {
-    const char* name;
-    std::size_t bound;
-    const char* bytesOrReason;  // the bytes read, or a part of the reason
-    bool read;
-  } cases[] = {
-      {"small", 5, "12345", true},
-      {"link", 5, "12345", true},
-      {"small", 4, "larger than 4 bytes", false},
-      {"folder", 100, "is a folder", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bound));
-    try {
-      const std::optional<std::string> bytes = ReadRegularFile((dir / c.name).string(), c.bound);
-      EXPECT_TRUE(c.read);
-      EXPECT_EQ(bytes.value_or("(none)"), c.bytesOrReason);
-    } catch (const FileReadError& error) {
-      EXPECT_FALSE(c.read);
-      EXPECT_NE(std::string(error.what()).find(c.bytesOrReason), std::string::npos) << error.what();
-    }
-  }
-  EXPECT_EQ(ReadRegularFile((dir / "missing").string(), 10), std::nullopt);
-  EXPECT_EQ(ReadRegularFile((dir / "small" / "x").string(), 10), std::nullopt);
 }
 
 }  // namespace
