@@ -54,7 +54,10 @@ class OpenVideoDialog : public QFileDialog {
     if (files.isEmpty()) files = selectedFiles();
     if (files.isEmpty()) return;
     if (files.size() == 1 && QFileInfo(files.front()).isDir()) {
+      // As Qt's own dialog does: the folder opens and its name leaves the
+      // field, so the names typed next stand alone.
       setDirectory(files.front());
+      if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) field->clear();
       return;
     }
     chosen_ = files;

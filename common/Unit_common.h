@@ -37,7 +37,8 @@ class TfrmCommon {
   const ConfigStore& Config() const { return config_; }
 
   // Help and web links, handed to the shell's "open" (Unit_common_shell.cpp).
-  // When the desktop cannot open one, a message box says what to install.
+  // When the desktop cannot open one (also when xdg-open finds no program
+  // for it, which may be known only later), a message box says what to install.
   void OpenDocument(const std::string& target);
   void OpenHelpFile();
   void OpenHomePage();
@@ -54,6 +55,8 @@ class TfrmCommon {
   // Automatic shutdown (Unit_common_power.cpp).
   bool ReadAutoPowerOff() const;
   int ReadAutoPowerOffWaitTime() const;
+  // Asks for power-off; a request the system refuses or cannot take is shown
+  // with the system's reason, when the answer comes.
   void PowerOffComputer();
 
   // Services; the real ones are used until a test puts its own in place.

@@ -2,6 +2,7 @@
 #include "common/Unit_common.h"
 
 #include "common/ConfigKeys.h"
+#include "ui/ErrorDisplay.h"
 #include "ui/PowerOffService.h"
 
 bool TfrmCommon::ReadAutoPowerOff() const {
@@ -18,5 +19,10 @@ void TfrmCommon::PowerOffComputer() {
     static LogindPowerOffService logind;
     service = &logind;
   }
-  service->PowerOff();
+  // The text is taken now: the answer may come when this object is gone.
+  const QString message = Text("frmPowerOffWindows", "msgPowerOffFailed");
+  service->PowerOff([message](const QString& reason) {
+    QString text = message;
+    ShowExceptionText(text.isEmpty() ? reason : text.replace(QStringLiteral("%s"), reason));
+  });
 }

@@ -44,11 +44,13 @@ void TfrmCommon::OpenDocument(const std::string& target) {
     if (!desktopShell_) desktopShell_ = std::make_unique<DesktopShellService>();
     shell = desktopShell_.get();
   }
-  if (shell->Open(PathToText(target))) return;
-  QMessageBox box(QMessageBox::Warning, Text("App", "Title"), OpenFailureText(target),
-                  QMessageBox::Ok, QApplication::activeWindow());
-  box.setObjectName(QStringLiteral("OpenFailedMessage"));
-  box.exec();
+  // The texts are taken now: the desktop's answer may come when this object is gone.
+  shell->Open(PathToText(target), [caption = Text("App", "Title"), text = OpenFailureText(target)] {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("OpenFailedMessage"));
+    box.exec();
+  });
 }
 
 void TfrmCommon::OpenHelpFile() { OpenDocument(helpFileName_); }

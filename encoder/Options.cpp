@@ -194,9 +194,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                                           : "unexpected argument '" + arg + "'";
       return parsed;
     }
-    // A value that is itself an option name means the value was left out
-    // (an empty path leaves "-i" directly before the next option).
-    if (i + 1 >= args.size() || FindOption(args[i + 1]) || IsHelp(args[i + 1])) {
+    // A path is the word after its option, whatever it is: a file may be
+    // named "-y" or "-h". Any other value that is itself an option name means
+    // the value was left out.
+    const bool isPath = option->field == Field::Source || option->field == Field::Output;
+    if (i + 1 >= args.size() || (!isPath && (FindOption(args[i + 1]) || IsHelp(args[i + 1])))) {
       parsed.error = option->field == Field::Source ? std::string("empty source path after -i")
                                                     : "missing value for " + arg;
       return parsed;

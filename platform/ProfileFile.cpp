@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/FileDescriptor.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 
 namespace profile {
@@ -128,29 +129,19 @@ std::string DocumentKey(std::string_view section, std::string_view key) {
   return LowerName(section) + '\0' + LowerName(key);
 }
 
-// The whole file, or nothing when it does not exist; other failures throw SystemError.
+// Language files run to tens of kilobytes; a file far beyond that is no profile.
+constexpr size_t kMaxProfileBytes = 4 * 1024 * 1024;
+
+// The whole file, or nothing when it does not exist; anything but a regular
+// file, or a failure, throws FileReadError.
 std::optional<std::string> ReadFileBytes(const std::string& file) {
-  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.IsOpen()) {
-    if (errno == ENOENT) return std::nullopt;
-    RaiseLastOSError();
-  }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseLastOSError();
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  return bytes;
+  return ReadRegularFile(file, kMaxProfileBytes);
 }
 
 std::optional<std::string> ReadIfReadable(const std::string& file) {
   try {
     return ReadFileBytes(file);
-  } catch (const SystemError&) {
+  } catch (const FileReadError&) {
     return std::nullopt;
   }
 }
@@ -309,7 +300,7 @@ std::optional<bool> ReplaceFile(const std::string& file, std::string_view bytes,
 
 // A writable file in a folder that takes no new file can only be rewritten in place.
 bool RewriteInPlace(const std::string& file, std::string_view bytes) {
-  FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+  FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!fd.IsOpen()) return false;
   const bool ok = WriteAll(fd.Get(), bytes) &&
                   ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) == 0 &&
@@ -421,11 +412,14 @@ void WriteString(const std::string& file, std::string_view section, std::string_
                  std::string_view value, const std::string& seedFile) {
   if (value.find_first_of("\r\n") != std::string_view::npos) throw WriteError(file);
   const std::string target = LinkTarget(file);
+  // Only a regular file the user may write is ever replaced: never a device
+  // or FIFO (also behind a link), never a file made read-only.
+  if (CheckWriteTarget(target) == WriteTarget::Refused) throw WriteError(file);
   const LockedFolder lock(FolderOf(target));
   std::optional<std::string> old;
   try {
     old = ReadFileBytes(target);
-  } catch (const SystemError&) {
+  } catch (const FileReadError&) {
     throw WriteError(file);  // writing without the old bytes would lose the other keys
   }
   std::optional<mode_t> mode;

@@ -49,7 +49,10 @@ std::optional<int> ParseProfileInteger(std::string_view text);
 // was; a value holding CR or LF cannot be stored on one line and is refused.
 // The file is replaced atomically, and writers in other processes take turns
 // (an exclusive flock on the folder); a refused write throws WriteError.
-// A symbolic link is written through to its target. A writable file in a
+// A symbolic link is written through to its target. Only a regular file the
+// user may write is replaced (see CheckWriteTarget): a device, a FIFO or a
+// read-only file stays as it is and the write throws WriteError. Reads take
+// regular files only and never block (see ReadRegularFile). A writable file in a
 // folder that takes no new file is rewritten in place, the one case without
 // atomicity. When the file does not exist yet, `seedFile` (if given and
 // readable) supplies its starting bytes.

@@ -44,12 +44,14 @@ void Scan(const std::string& folder, bool subDirs, const std::string& pattern,
   while (dirent* entry = readdir(dir.get())) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (!WildcardMatch(pattern, name)) continue;
     const std::string path = folder + "/" + std::string(name);
     // d_type saves an lstat per file; an unknown type still gets the full test.
     const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
+    // Sub-folders are entered whatever their names; the pattern picks files.
     if (subDirs && maybeFolder && IsPlainSubFolder(path, name)) {
       Scan(path, subDirs, pattern, callbacks);
+    } else if (!WildcardMatch(pattern, name)) {
+      continue;
     } else if (callbacks.addFile) {
       callbacks.addFile(path);
     }

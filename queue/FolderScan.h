@@ -26,8 +26,9 @@ struct FolderScanCallbacks {
 
 // Scans folder + "/*." + extension (an empty extension counts as "*"); the '/'
 // is inserted even when the folder already ends in one. Entries come in the
-// order the file system returns them; with subDirs, a plain sub-folder that
-// matches the pattern is scanned at once (depth first) instead of being handed
-// to addFile. A missing or unreadable folder yields nothing.
+// order the file system returns them; with subDirs, every plain sub-folder is
+// scanned at once (depth first), whatever its name: the pattern filters what
+// is handed to addFile, never which folders are entered. A missing or
+// unreadable folder yields nothing.
 void ScanFolder(const std::string& folder, bool subDirs, const std::string& extension,
                 const FolderScanCallbacks& callbacks);

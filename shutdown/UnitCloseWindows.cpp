@@ -29,14 +29,21 @@ void TfrmPowerOffWindows::showEvent(QShowEvent* event) {
 void TfrmPowerOffWindows::FormShow() {
   ticksElapsed_ = 0;
   waitSeconds_ = frmCommon->ReadAutoPowerOffWaitTime();
+  // The whole count shows from the first moment, never the last count of an
+  // earlier showing.
+  ShowSecondsLeft();
   timer_.start();
 }
 
 void TfrmPowerOffWindows::TimerTimer() {
   ++ticksElapsed_;
+  ShowSecondsLeft();
+  if (ticksElapsed_ >= waitSeconds_) PowerOffAndClose();
+}
+
+void TfrmPowerOffWindows::ShowSecondsLeft() {
   ui->buttonYes->setText(yesCaption_ + QLatin1Char('(') +
                          QString::number(qint64{waitSeconds_} - ticksElapsed_) + QLatin1Char(')'));
-  if (ticksElapsed_ >= waitSeconds_) PowerOffAndClose();
 }
 
 void TfrmPowerOffWindows::buttonYesClick() { PowerOffAndClose(); }

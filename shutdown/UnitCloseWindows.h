@@ -12,8 +12,10 @@ class TfrmPowerOffWindows;
 }
 
 // The count-down shown modally after a run when automatic power-off is on.
-// It requests power-off once, when the count runs out or on Yes, and then
-// closes with the result Accepted (Yes). No, Escape and the close box cancel:
+// Yes shows the seconds left from the first moment of each showing. It
+// requests power-off once, when the count runs out or on Yes, and then
+// closes with the result Accepted (Yes); a refused request is shown with the
+// system's reason (TfrmCommon::PowerOffComputer). No, Escape and the close box cancel:
 // the timer stops and the result is Rejected (No).
 class TfrmPowerOffWindows : public QDialog {
   Q_OBJECT
@@ -44,6 +46,7 @@ class TfrmPowerOffWindows : public QDialog {
  private:
   std::unique_ptr<Ui::TfrmPowerOffWindows> ui;
   void PowerOffAndClose();
+  void ShowSecondsLeft();
 
   QTimer timer_;
   int waitSeconds_ = 0;

@@ -5,13 +5,12 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <set>
 #include <vector>
+
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -186,22 +185,13 @@ Skin ParseSkin(std::string_view bytes, const std::string& fileName) {
 }
 
 Skin ReadSkinFile(const std::string& fileName) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(fileName, ignored))
-    throw SkinError("Skin file '" + fileName + "' cannot be read: it is a folder");
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"),
-                                                             &std::fclose);
-  if (!file)
-    throw SkinError("Skin file '" + fileName + "' cannot be read: " + std::strerror(errno));
-  std::string bytes;
-  char chunk[4096];
-  // One byte past the limit is enough to know the file is too large.
-  while (bytes.size() <= kMaxSkinBytes) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-    bytes.append(chunk, got);
-    if (got < sizeof chunk) break;
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadRegularFile(fileName, kMaxSkinBytes);
+  } catch (const FileReadError& error) {
+    throw SkinError("Skin file '" + fileName + "' cannot be read: " + error.what());
   }
-  if (std::ferror(file.get()))
-    throw SkinError("Skin file '" + fileName + "' cannot be read: " + std::strerror(errno));
-  return ParseSkin(bytes, fileName);
+  if (!bytes)
+    throw SkinError("Skin file '" + fileName + "' cannot be read: " + std::strerror(ENOENT));
+  return ParseSkin(*bytes, fileName);
 }

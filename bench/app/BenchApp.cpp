@@ -20,23 +20,16 @@
 #include <QLineEdit>
 
 #include "app/UnitMain.h"
+#include "bench/app/NoPrompts.h"
 #include "common/Unit_common.h"
 #include "engine/CommandLine.h"
 #include "platform/ShellWords.h"
 #include "ui/PathText.h"
-#include "ui/Prompts.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class NoPrompts : public IPrompts {
- public:
-  bool AskOkCancel(QWidget*, const QString&, const QString&) override { return false; }
-  bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
-  int ExecModal(QDialog*) override { return 0; }
-};
 
 double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 double Cpu(const rusage& u) { return Seconds(u.ru_utime) + Seconds(u.ru_stime); }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +113,29 @@ TEST_F(SettingsDialog, cancelEscapeAndCloseBoxWriteNothing) {
   EXPECT_EQ(ConfigText(), "");
 }
 
+TEST_F(SettingsDialog, enterActsOnTheFocusedButtonElseOnOk) {
+  const struct {
+    const char* focus;  // where Enter is pressed
+    bool saves;
+  } cases[] = {{"ButtonCancel", false}, {"ButtonOK", true}, {"editWaitTime", true}};
+  TfrmSetting dialog;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.focus);
+    WriteConfig("");
+    dialog.show();
+    Find<QCheckBox>(&dialog, "checkBoxAutoPowerOff")->setChecked(true);
+    Find<QLineEdit>(&dialog, "editWaitTime")->setText("42");
+    QWidget* focus = Find<QWidget>(&dialog, c.focus);
+    focus->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      dialog.show();
+      QTest::keyClick(focus, key);
+      EXPECT_FALSE(dialog.isVisible()) << key;
+      EXPECT_EQ(common_->ReadAutoPowerOffWaitTime(), c.saves ? 42 : 30) << key;
+    }
+  }
+}
+
 TEST_F(SettingsDialog, onlyTheValueOneSwitchesPowerOffOn) {
   const std::pair<const char*, bool> cases[] = {{"1", true},  {" 1 ", true}, {"0", false},
                                                 {"2", false}, {"-1", false}, {"yes", false}};
@@ -143,7 +168,7 @@ TEST_F(CountDown, countsDownAndRequestsPowerOffOnceWhenTheCountRunsOut) {
   EXPECT_TRUE(dialog.Timer().isActive());
   EXPECT_EQ(dialog.Timer().interval(), 1000);
   EXPECT_EQ(dialog.WaitSeconds(), 30);
-  EXPECT_EQ(Find<QPushButton>(&dialog, "buttonYes")->text(), "Yes");
+  EXPECT_EQ(Find<QPushButton>(&dialog, "buttonYes")->text(), "Yes(30)");
 
   const QStringList first = Tick(dialog, 29);
   EXPECT_EQ(first.front(), "Yes(29)");
@@ -200,7 +225,7 @@ TEST_F(CountDown, noEnterEscapeAndCloseBoxCancelTheCountDown) {
   EXPECT_EQ(powerOff_.requests, 0);
 }
 
-TEST_F(CountDown, yesRequestsOnceAndNewShowingStartsAfreshWithLastCaption) {
+TEST_F(CountDown, yesRequestsOnceAndNewShowingStartsAfreshWithItsFullCount) {
   TfrmPowerOffWindows dialog;
   dialog.SetYesCaption("Ja");
   dialog.show();
@@ -214,9 +239,9 @@ TEST_F(CountDown, yesRequestsOnceAndNewShowingStartsAfreshWithLastCaption) {
   EXPECT_EQ(powerOff_.requests, 1);
 
   common_->Config().WriteInteger("setting", "autoPowerOff_WaitTime", 5);
-  const QString last = Find<QPushButton>(&dialog, "buttonYes")->text();
   dialog.show();
-  EXPECT_EQ(Find<QPushButton>(&dialog, "buttonYes")->text(), last);
+  // Never the last count of the showing before.
+  EXPECT_EQ(Find<QPushButton>(&dialog, "buttonYes")->text(), "Ja(5)");
   EXPECT_EQ(dialog.TicksElapsed(), 0);
   EXPECT_EQ(Tick(dialog, 1).front(), "Ja(4)");
   dialog.buttonNoClick();
@@ -230,6 +255,35 @@ TEST_F(CountDown, modalShowingEndsOnTheRealTimerWithOneRequest) {
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
   EXPECT_EQ(powerOff_.requests, 1);
   EXPECT_EQ(Find<QPushButton>(&dialog, "buttonYes")->text(), "Yes(0)");
+}
+
+TEST_F(CountDown, aRefusedRequestIsShownWithTheSystemsReason) {
+  WriteConfig("[setting]\nautoPowerOff_WaitTime=1\n");
+  std::filesystem::create_directories(program_ / "language");
+  WriteFileBytes(program_ / "language" / "en.ini",
+                 "[frmPowerOffWindows]\nmsgPowerOffFailed=Not switched off: %s\n");
+  powerOff_.refusal = "Interactive authentication required.";
+  QStringList shown;
+  const ErrorSink previous = SetErrorSink([&](const QString& text) { shown << text; });
+  const std::function<void(TfrmPowerOffWindows&)> requests[] = {
+      [](TfrmPowerOffWindows& d) { Tick(d, 1); },
+      [](TfrmPowerOffWindows& d) {
+        QTest::mouseClick(Find<QPushButton>(&d, "buttonYes"), Qt::LeftButton);
+      },
+  };
+  TfrmPowerOffWindows dialog;
+  for (const auto& request : requests) {
+    dialog.show();
+    request(dialog);
+  }
+  SetErrorSink(previous);
+  EXPECT_EQ(powerOff_.requests, 2);
+  EXPECT_EQ(shown, QStringList(2, "Not switched off: Interactive authentication required."));
+  // One that goes through says nothing.
+  powerOff_.refusal.clear();
+  dialog.show();
+  Tick(dialog, 1);
+  EXPECT_EQ(shown.size(), 2);
 }
 
 }  // namespace

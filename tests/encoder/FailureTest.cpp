@@ -77,9 +77,10 @@ TEST(EncoderFailure, badSourcesAndOutputsEndWithOneLineAndNoHang) {
     EXPECT_FALSE(left && left->videoFrames + left->audioPackets > 0);
   }
 
-  // An empty source path leaves "-i" right before the next option.
+  // An empty source path is an empty word after -i (the word after -i is
+  // always the path).
   EncoderArgs empty(good, out);
-  empty.args.erase(empty.args.begin() + 2);
+  empty.args[2].clear();
   ExpectOneLineFailure(RunEncoder(empty, 5s), "empty source path");
   // A name with a line feed still gives one line.
   WriteFileBytes(dir / "two\nlines.avi", "");

@@ -79,7 +79,8 @@ TEST(EncoderOptions, unusableCommandLinesAreRefusedWithAReason) {
       {Command({"-vcodec", "h264"}), "mpeg4"},
       {Command({"-f", "mp4"}), "3gp"},
       {Command({"-b"}), "missing value for -b"},
-      {{"-i", "-vcodec", "mpeg4", "-y", "o.3gp"}, "empty source path"},
+      {{"-y", "o.3gp", "-i"}, "empty source path"},
+      {{"-i", "a.avi", "-y"}, "missing value for -y"},
       {{"-i", "", "-y", "o.3gp"}, "empty source path"},
       {{"-i", "a.avi"}, "no output"},
       {{"-y", "o.3gp"}, "no source"},
@@ -87,5 +88,18 @@ TEST(EncoderOptions, unusableCommandLinesAreRefusedWithAReason) {
   for (const auto& [args, reason] : cases) {
     auto parsed = ParseOptions(args);
     EXPECT_NE(std::string::npos, parsed.error.find(reason)) << parsed.error << " / " << reason;
+  }
+}
+
+TEST(EncoderOptions, theWordAfterAPathOptionIsThePathWhateverItIs) {
+  for (const char* name : {"-i", "-y", "-h", "--help", "-vcodec", "-odd"}) {
+    SCOPED_TRACE(name);
+    const ParsedOptions source = ParseOptions({"-i", name, "-y", "o.3gp"});
+    EXPECT_EQ(source.error, "");
+    EXPECT_EQ(source.options.source, name);
+    EXPECT_FALSE(source.options.help);
+    const ParsedOptions output = ParseOptions({"-y", name, "-i", "a.avi"});
+    EXPECT_EQ(output.error, "");
+    EXPECT_EQ(output.options.output, name);
   }
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "encoder/Options.h"
 #include "engine/CommandLine.h"
 #include "engine/ConversionSettings.h"
+#include "platform/ShellWords.h"
 
 namespace {
 
@@ -25,9 +27,32 @@ TEST(CommandLine, DefaultsGiveTheExampleCommand) {
             "-b 120k -r 14.98 -s 176x144 -ar 16000 -ab 12.2k -ac 2 -y /home/ann/out/clip.3gp");
 }
 
-TEST(CommandLine, EmptySourceLeavesThreeBlanks) {
+TEST(CommandLine, EmptySourceIsAnEmptyWord) {
   const std::string command = BuildCommandLine("/opt/velbrin/", Defaults(), "", "/o/a.3gp");
-  EXPECT_NE(command.find("/opt/velbrin/libm9s -i   -vcodec mpeg4 "), std::string::npos) << command;
+  EXPECT_NE(command.find("/opt/velbrin/libm9s -i ''  -vcodec mpeg4 "), std::string::npos)
+      << command;
+}
+
+TEST(CommandLine, EveryPathReachesTheEncoderAsThePathNeverAsAnOption) {
+  const std::pair<std::string, std::string> cases[] = {{"-i", "-y"},
+                                                       {"-y", "-i"},
+                                                       {"-h", "--help"},
+                                                       {"", "/o/a.3gp"},
+                                                       {"it's \"a\" clip.avi", "/o/$HOME *.3gp"},
+                                                       {"-vcodec", "/o/x.3gp"}};
+  for (const auto& [source, output] : cases) {
+    SCOPED_TRACE(source + " / " + output);
+    const auto words = SplitShellWords(BuildCommandLine("/p/", Defaults(), source, output));
+    ASSERT_TRUE(words.has_value());
+    const ParsedOptions parsed = ParseOptions({words->begin() + 1, words->end()});
+    if (source.empty()) {
+      EXPECT_EQ(parsed.error, "empty source path after -i");
+      continue;
+    }
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.source, source);
+    EXPECT_EQ(parsed.options.output, output);
+  }
 }
 
 TEST(CommandLine, LastAndFirstIndexOfEveryTable) {

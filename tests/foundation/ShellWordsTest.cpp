@@ -100,8 +100,10 @@ TEST(ShellWords, CommandSplitsIntoTheEncodersArguments) {
                           "12.2k",           "-ac", "2",       "-y",      output};
   EXPECT_EQ(SplitShellWords(command), expected);
 
+  // An empty source is an empty word of its own, so the encoder never reads
+  // the next option as the path.
   Words withoutSource = expected;
-  withoutSource.erase(withoutSource.begin() + 2);
+  withoutSource[2].clear();
   EXPECT_EQ(SplitShellWords(
                 BuildCommandLine(folder, MakeConversionSettings(2, 2, 1, 7, 1, 1), "", output)),
             withoutSource);

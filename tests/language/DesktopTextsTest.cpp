@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -17,9 +20,11 @@
 #include "common/QtTranslation.h"
 #include "common/Unit_common.h"
 #include "queue/FolderTree.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/RecordingServices.h"
 #include "ui/PathText.h"
+#include "ui/ShellService.h"
 
 namespace {
 
@@ -114,6 +119,65 @@ TEST(DesktopTexts, qtsOwnTextsFollowTheLanguage) {
         english);
     EXPECT_EQ(ComputerNodeName() == "Computer", english);
   }
+}
+
+// A folder for PATH holding an xdg-open that records its argument and exits
+// with the given status (none: no xdg-open at all).
+struct FakeDesktop {
+  explicit FakeDesktop(std::optional<int> status) {
+    if (!status) return;
+    const std::filesystem::path script = dir / "xdg-open";
+    WriteFileBytes(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + (dir / "opened").string() +
+                               "'\nexit " + std::to_string(*status) + "\n");
+    ::chmod(script.c_str(), 0755);
+  }
+  std::string Opened() const { return ReadFileBytes(dir / "opened"); }
+  TempDir dir;
+};
+
+TEST(DesktopTexts, theDesktopsAnswerDecidesWhetherAnOpenFailed) {
+  const struct {
+    std::optional<int> status;
+    bool fails;
+  } cases[] = {{0, false}, {3, true}, {4, true}, {std::nullopt, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status ? "exit " + std::to_string(*c.status) : "no xdg-open");
+    FakeDesktop desktop(c.status);
+    const EnvOverride path("PATH", desktop.dir.path().string());
+    DesktopShellService shell;
+    int failures = 0;
+    const std::string target = desktop.dir.folder() + "caf\xe9 menu#1";
+    shell.Open(PathToText(target), [&] { ++failures; });
+    // The window is not held up: the answer comes while events are handled.
+    for (QDeadlineTimer limit(10000); shell.Running() > 0 && !limit.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failures, c.fails ? 1 : 0);
+    if (c.status) {
+      EXPECT_EQ(desktop.Opened(), ShellUrl(PathToText(target)).toEncoded().toStdString());
+    }
+  }
+}
+
+TEST(DesktopTexts, anOpenWithoutAHandlerShowsTheMessage) {
+  Program program(2);
+  FakeDesktop desktop(3);  // installed, but "no method available"
+  const EnvOverride path("PATH", desktop.dir.path().string());
+  program.common->SetShellService(nullptr);  // the desktop's own
+  QString text;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      text = box->text();
+      box->accept();
+    }
+  });
+  poll.start(20);
+  program.common->OpenDocument(program.dir.folder());
+  for (QDeadlineTimer limit(10000); text.isEmpty() && !limit.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(text.contains("pcmanfm")) << text.toStdString();
+  EXPECT_TRUE(text.contains(PathToText(program.dir.folder()))) << text.toStdString();
 }
 
 }  // namespace

@@ -20,4 +20,15 @@ TEST(HelpFiles, eachLanguageHasACompiledChmWithoutTimeStamp) {
   }
 }
 
+TEST(HelpFiles, theSettingsPageNamesBothPlacesOfConfigIni) {
+  for (const char* language : {"en", "gb", "jp"}) {
+    SCOPED_TRACE(language);
+    const std::string page =
+        ReadFileBytes(std::string(VELBRIN_SOURCE_DIR) + "help/" + language + "/options.html");
+    EXPECT_NE(page.find("~/.config/velbrin/config.ini"), std::string::npos);
+    EXPECT_NE(page.find("$XDG_CONFIG_HOME/velbrin/config.ini"), std::string::npos);
+    EXPECT_NE(page.find("/usr/lib/velbrin/"), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -50,9 +50,10 @@ TEST_F(FolderScanTest, subFolderRuleAndExtensionPatterns) {
   // are not entered; the link cycle under sub ends nothing.
   EXPECT_EQ(Set(Scan(root.string(), true, "*")), all);
   EXPECT_EQ(Set(Scan(root.string(), true, "")), all);
-  // "*.avi" sees a.avi and the folder clip.avi, never the folder 2008.
+  // The extension picks files only: every plain sub-folder is entered, 2008 too.
   EXPECT_EQ(Set(Scan(root.string(), true, "avi")),
-            (std::set<QString>{P("a.avi"), P("clip.avi/h.avi")}));
+            (std::set<QString>{P("a.avi"), P("clip.avi/h.avi"), P("2008/g.avi")}));
+  EXPECT_EQ(Set(Scan(root.string(), true, "MKV")), (std::set<QString>{P("sub/deep/d.mkv")}));
   // Without sub-folders a folder is handed over like a file; clip.avi passes the test.
   EXPECT_EQ(Set(Scan(root.string(), false, "*")), (std::set<QString>{P("a.avi"), P("clip.avi")}));
   EXPECT_TRUE(Scan((root / "missing").string(), true, "*").isEmpty());
@@ -77,7 +78,7 @@ TEST_F(FolderScanTest, depthFirstInDirectoryOrder) {
 
 TEST_F(FolderScanTest, separatorIsInsertedAfterATrailingOne) {
   const QStringList entries = Scan(root.string() + "/", true, "avi");
-  ASSERT_EQ(entries.size(), 2);
+  ASSERT_EQ(entries.size(), 3);
   for (const QString& entry : entries)
     EXPECT_TRUE(entry.startsWith(QString::fromStdString(root.string()) + "//"))
         << entry.toStdString();

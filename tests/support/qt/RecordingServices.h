@@ -11,17 +11,22 @@
 // program opens the target.
 class RecordingShell : public IShellService {
  public:
-  bool Open(const QString& target) override {
+  void Open(const QString& target, Failure failed) override {
     opened.push_back(target);
-    return opens;
+    if (!opens) failed();
   }
   bool opens = true;
   QStringList opened;
 };
 
-// Counts power-off requests instead of making them.
+// Counts power-off requests instead of making them; with a refusal set, it
+// answers each request with that reason, as a system that says no.
 class RecordingPowerOff : public IPowerOffService {
  public:
-  void PowerOff() override { ++requests; }
+  void PowerOff(Failure failed) override {
+    ++requests;
+    if (!refusal.isEmpty()) failed(refusal);
+  }
   int requests = 0;
+  QString refusal;
 };
