@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -113,6 +116,8 @@ TEST(DesktopTexts, qtsOwnTextsFollowTheLanguage) {
         files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text() == "Cancel",
         english);
     EXPECT_EQ(ComputerNodeName() == "Computer", english);
+    // The file list's type column.
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())) == "Folder", english);
   }
 }
 
