@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The windows as a screen reader finds them: a real AT-SPI client (pyatspi's
+// Atspi over the accessibility bus) walks the real windows under Xvfb, in
+// English and in Japanese. Every control that takes the focus has a name.
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/EnvOverride.h"
+
+namespace {
+
+struct WalkedWindow {
+  std::string title;
+  int focusable = 0;
+  int unnamed = 0;
+  std::string unnamedRoles;
+};
+
+std::vector<WalkedWindow> ParseWalk(const std::string& output) {
+  std::vector<WalkedWindow> windows;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("WINDOW\t")) continue;
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
+    fields.resize(5);
+    windows.push_back({fields[1], std::stoi(fields[2]), std::stoi(fields[3]), fields[4]});
+  }
+  return windows;
+}
+
+class AccessibilityWalk : public ::testing::TestWithParam<int> {};
+
+TEST_P(AccessibilityWalk, everyFocusableControlOfEveryWindowHasAName) {
+  // The real platform under Xvfb, with Qt's AT-SPI bridge on.
+  const EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+  const EnvOverride bridge("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  const EnvOverride noScale("QT_SCALE_FACTOR", nullptr);
+  std::string output;
+  const int status =
+      RunCommand({"/usr/bin/dbus-run-session", "--", "/usr/bin/xvfb-run", "-a", "-s",
+                  "-screen 0 1280x1024x24", "/usr/bin/python3", VELBRIN_ACCESS_WALK,
+                  VELBRIN_ACCESS_SHOWCASE, VELBRIN_PROGRAM_DIR, std::to_string(GetParam())},
+                 std::chrono::seconds(240), &output);
+  ASSERT_EQ(status, 0) << output;
+  const std::vector<WalkedWindow> windows = ParseWalk(output);
+  // The main window, its five dialogs, a message box and the open-file dialog.
+  EXPECT_GE(windows.size(), 8u) << output;
+  int focusable = 0;
+  for (const WalkedWindow& window : windows) {
+    // Counted for the record: what a screen-reader user can reach.
+    std::cout << "language " << GetParam() << "  " << window.title << ": " << window.focusable
+              << " focusable, " << window.unnamed << " without a name\n";
+    EXPECT_GT(window.focusable, 0) << window.title;
+    EXPECT_EQ(window.unnamed, 0) << window.title << " unnamed: " << window.unnamedRoles;
+    focusable += window.focusable;
+  }
+  EXPECT_GT(focusable, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndJapanese, AccessibilityWalk, ::testing::Values(2, 3),
+                         [](const auto& info) { return info.param == 2 ? "en" : "jp"; });
+
+}  // namespace
