@@ -136,7 +136,7 @@ void TfrmMain::ActionFileAddExecute() {
        FilterTextToNameFilters(OpenDialogFilterText(texts_.openDialogFilters)))
     filters << QString::fromStdString(filter);
   dialog.setNameFilters(filters);
-  ShowFileDialogTextsWhole(&dialog);
+  MakeFileDialogReadable(&dialog);
   dialog.selectNameFilter(filters.value(openFilterIndex_));
   dialog.selectFile(QString());
   if (prompts_->ExecModal(&dialog) != QDialog::Accepted) return;

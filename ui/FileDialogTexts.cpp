@@ -2,14 +2,25 @@
 #include "ui/FileDialogTexts.h"
 
 #include <algorithm>
+#include <utility>
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListView>
 #include <QScrollBar>
 #include <QStyle>
 
-void ShowFileDialogTextsWhole(QFileDialog* dialog) {
+void MakeFileDialogReadable(QFileDialog* dialog) {
   dialog->setOption(QFileDialog::HideNameFilterDetails);
+  // Qt labels only the name field; its two lists get their captions too.
+  const std::pair<const char*, const char*> captions[] = {{"lookInLabel", "lookInCombo"},
+                                                          {"fileTypeLabel", "fileTypeCombo"}};
+  for (const auto& [labelName, listName] : captions) {
+    auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(labelName));
+    auto* list = dialog->findChild<QComboBox*>(QString::fromLatin1(listName));
+    if (label && list && !label->buddy()) label->setBuddy(list);
+  }
   auto* sideBar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
   if (!sideBar || !sideBar->model()) return;
   int widest = 0;

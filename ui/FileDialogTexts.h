@@ -5,11 +5,12 @@
 
 class QFileDialog;
 
-// Makes a non-native file dialog show its own texts whole: the filter list
-// names each group without its long pattern list, and the side bar is wide
-// enough for its places' names ("Computer" in the user's language). Call it
-// once the dialog's filters are set.
-void ShowFileDialogTextsWhole(QFileDialog* dialog);
+// Makes a non-native file dialog's own texts readable: the filter list names
+// each group without its long pattern list, the side bar is wide enough for
+// its places' names ("Computer" in the user's language), and the folder and
+// filter lists are named for screen readers by the captions beside them.
+// Call it once the dialog's filters are set.
+void MakeFileDialogReadable(QFileDialog* dialog);
 
 // The position in `filters` of the group chosen in such a dialog, -1 for none:
 // with the details hidden Qt may name it without its patterns.

@@ -35,7 +35,15 @@ std::vector<WalkedWindow> ParseWalk(const std::string& output) {
   return windows;
 }
 
-class AccessibilityWalk : public ::testing::TestWithParam<int> {};
+struct Walk {
+  int language;
+  // Names a screen reader says, in the language: the queue list (its column
+  // caption) and a choice list (the label beside it).
+  const char* listName;
+  const char* choiceName;
+};
+
+class AccessibilityWalk : public ::testing::TestWithParam<Walk> {};
 
 TEST_P(AccessibilityWalk, everyFocusableControlOfEveryWindowHasAName) {
   // The real platform under Xvfb, with Qt's AT-SPI bridge on.
@@ -43,11 +51,11 @@ TEST_P(AccessibilityWalk, everyFocusableControlOfEveryWindowHasAName) {
   const EnvOverride bridge("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   const EnvOverride noScale("QT_SCALE_FACTOR", nullptr);
   std::string output;
-  const int status =
-      RunCommand({"/usr/bin/dbus-run-session", "--", "/usr/bin/xvfb-run", "-a", "-s",
-                  "-screen 0 1280x1024x24", "/usr/bin/python3", VELBRIN_ACCESS_WALK,
-                  VELBRIN_ACCESS_SHOWCASE, VELBRIN_PROGRAM_DIR, std::to_string(GetParam())},
-                 std::chrono::seconds(240), &output);
+  const int status = RunCommand(
+      {"/usr/bin/dbus-run-session", "--", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
+       "/usr/bin/python3", VELBRIN_ACCESS_WALK, VELBRIN_ACCESS_SHOWCASE, VELBRIN_PROGRAM_DIR,
+       std::to_string(GetParam().language)},
+      std::chrono::seconds(240), &output);
   ASSERT_EQ(status, 0) << output;
   const std::vector<WalkedWindow> windows = ParseWalk(output);
   // The main window, its five dialogs, a message box and the open-file dialog.
@@ -55,16 +63,22 @@ TEST_P(AccessibilityWalk, everyFocusableControlOfEveryWindowHasAName) {
   int focusable = 0;
   for (const WalkedWindow& window : windows) {
     // Counted for the record: what a screen-reader user can reach.
-    std::cout << "language " << GetParam() << "  " << window.title << ": " << window.focusable
-              << " focusable, " << window.unnamed << " without a name\n";
+    std::cout << "language " << GetParam().language << "  " << window.title << ": "
+              << window.focusable << " focusable, " << window.unnamed << " without a name\n";
     EXPECT_GT(window.focusable, 0) << window.title;
     EXPECT_EQ(window.unnamed, 0) << window.title << " unnamed: " << window.unnamedRoles;
     focusable += window.focusable;
   }
   EXPECT_GT(focusable, 40);
+  EXPECT_NE(output.find(std::string("CONTROL\ttable\t") + GetParam().listName), std::string::npos);
+  EXPECT_NE(output.find(std::string("CONTROL\tcombo box\t") + GetParam().choiceName),
+            std::string::npos)
+      << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(EnglishAndJapanese, AccessibilityWalk, ::testing::Values(2, 3),
-                         [](const auto& info) { return info.param == 2 ? "en" : "jp"; });
+INSTANTIATE_TEST_SUITE_P(EnglishAndJapanese, AccessibilityWalk,
+                         ::testing::Values(Walk{2, "Source Files", "Frame rate:"},
+                                           Walk{3, "ファイル一覧", "フレームレート："}),
+                         [](const auto& info) { return info.param.language == 2 ? "en" : "jp"; });
 
 }  // namespace

@@ -33,13 +33,25 @@ if app is None:
     print("no application on the accessibility bus")
     sys.exit(2)
 
+def label_of(node):
+    """A combo box's name on Linux is its value; the label beside it names it
+    through a labelled-by relation, which is what screen readers say."""
+    for relation in node.get_relation_set():
+        if relation.get_relation_type() != Atspi.RelationType.LABELLED_BY:
+            continue
+        for k in range(relation.get_n_targets()):
+            target = relation.get_target(k)
+            if target is not None and target.get_role_name() == "label" and target.get_name():
+                return target.get_name()
+    return ""
+
 def walk(node, found):
     states = node.get_state_set()
     if not states.contains(Atspi.StateType.SHOWING):
         return
     role = node.get_role_name()
     if states.contains(Atspi.StateType.FOCUSABLE):
-        found.append((role, node.get_name() or ""))
+        found.append((role, label_of(node) if role == "combo box" else node.get_name() or ""))
     # A list, table or tree is one control: its rows are what it shows.
     if role in ("list", "table", "tree", "tree table", "list box"):
         return
@@ -55,6 +67,8 @@ for i in range(app.get_child_count()):
     unnamed = [role for role, name in found if not name.strip()]
     print("WINDOW\t%s\t%d\t%d\t%s" % (window.get_name(), len(found), len(unnamed),
                                        ",".join(unnamed)))
+    for role, name in found:
+        print("CONTROL\t%s\t%s" % (role, name))
 sys.stdout.flush()
 child.stdin.close()
 child.wait(timeout=30)
