@@ -4,11 +4,14 @@
 #include <QDialog>
 #include <QMessageBox>
 
+#include "ui/MessageBoxLook.h"
+
 namespace {
 
 QMessageBox::StandardButton Ask(QWidget* owner, const QString& caption, const QString& text,
                                 QMessageBox::StandardButtons buttons) {
   QMessageBox box(QMessageBox::Question, caption, text, buttons, owner);
+  FitMessageBox(box);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
