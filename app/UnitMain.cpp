@@ -195,6 +195,9 @@ void TfrmMain::ApplyLanguage(const std::string& languageFileName) {
   // Screen readers name each control as its caption or label does on screen.
   for (const LanguageWindow& named : LanguageWindows()) NameControlsAfterTheirLabels(named.window);
   ui->listViewFiles->setAccessibleName(AccessibleNameFromCaption(texts_.listHeader));
+  // The status line's own name is what it says; its caption describes it.
+  ui->labelCurrentInfo->setAccessibleDescription(
+      AccessibleNameFromCaption(ui->labelCurrentDecrption->text()));
   frmPowerOffWindows_->SetYesCaption(table.Text("frmPowerOffWindows", "buttonYes"));
 }
 
