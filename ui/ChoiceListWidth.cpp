@@ -18,18 +18,8 @@ int WidestItemNeeds(QComboBox* list) {
   int widest = 0;
   for (int i = 0; i < list->count(); ++i)
     widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
-  QStyleOptionComboBox option;
-  option.initFrom(list);
-  option.rect.setWidth(kProbeWidth);
-  option.editable = list->isEditable();
-  option.frame = list->hasFrame();
-  option.subControls = QStyle::SC_All;
   // What the frame, the paddings and the arrow take: the same at any width.
-  const int field =
-      list->style()
-          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
-          .width();
-  return widest + kValueInset + (kProbeWidth - field);
+  return widest + kValueInset + (kProbeWidth - ValueFieldWidth(list, kProbeWidth));
 }
 
 class WidthKeeper : public QObject {
@@ -57,6 +47,18 @@ class WidthKeeper : public QObject {
 };
 
 }  // namespace
+
+int ValueFieldWidth(const QComboBox* list, int width) {
+  QStyleOptionComboBox option;
+  option.initFrom(list);
+  option.rect.setWidth(width);
+  option.editable = list->isEditable();
+  option.frame = list->hasFrame();
+  option.subControls = QStyle::SC_All;
+  return list->style()
+      ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+      .width();
+}
 
 void KeepWidestItemVisible(QComboBox* list) {
   auto* keeper = new WidthKeeper(list);

@@ -12,7 +12,7 @@
 #include "common/QtTranslation.h"
 #include "common/Unit_common.h"
 #include "tests/mainwindow/MainWindowFixture.h"
-#include "tests/support/qt/TextFit.h"
+#include "tests/mainwindow/TextFit.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/support/qt/TextFit.h"
+#include "tests/mainwindow/TextFit.h"
 
 #include <algorithm>
 
@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
+
+#include "ui/ChoiceListWidth.h"
 
 namespace {
 
@@ -78,15 +80,7 @@ void JudgeButton(std::vector<ClippedText>& out, QAbstractButton* button) {
 }
 
 void JudgeComboBox(std::vector<ClippedText>& out, QComboBox* combo) {
-  QStyleOptionComboBox option;
-  option.initFrom(combo);
-  option.editable = combo->isEditable();
-  option.frame = combo->hasFrame();
-  option.subControls = QStyle::SC_All;
-  const int room =
-      combo->style()
-          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
-          .width();
+  const int room = ValueFieldWidth(combo, combo->width());
   for (int i = 0; i < combo->count(); ++i) {
     // The style draws the value one pixel in from each side of the field.
     Judge(out, combo, combo->itemText(i),
