@@ -92,7 +92,11 @@ void FitMessageBox(QMessageBox& box) {
   titleFont.setBold(true);
   const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
   // The box sizes itself from its layout's minimum width when shown.
+  auto* spacer = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+  else if (box.layout())
+    box.layout()->addItem(spacer);
+  else
+    delete spacer;
 }
