@@ -2,7 +2,9 @@
 // The windows as a screen reader finds them: a real AT-SPI client (pyatspi's
 // Atspi over the accessibility bus) walks the real windows under Xvfb, in
 // English and in Japanese. Every control that takes the focus has a name.
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 namespace {
 
 struct WalkedWindow {
+  std::string role;
   std::string title;
   int focusable = 0;
   int unnamed = 0;
@@ -29,8 +32,9 @@ std::vector<WalkedWindow> ParseWalk(const std::string& output) {
     std::vector<std::string> fields;
     std::istringstream parts(line);
     for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
-    fields.resize(5);
-    windows.push_back({fields[1], std::stoi(fields[2]), std::stoi(fields[3]), fields[4]});
+    fields.resize(6);
+    windows.push_back(
+        {fields[1], fields[2], std::stoi(fields[3]), std::stoi(fields[4]), fields[5]});
   }
   return windows;
 }
@@ -70,6 +74,11 @@ TEST_P(AccessibilityWalk, everyFocusableControlOfEveryWindowHasAName) {
     focusable += window.focusable;
   }
   EXPECT_GT(focusable, 40);
+  // A question in a message box (the finish question, the clear-all
+  // confirmation) is an alert, which screen readers read out when it appears.
+  EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](const WalkedWindow& window) {
+    return window.role == "alert";
+  })) << output;
   EXPECT_NE(output.find(std::string("CONTROL\ttable\t") + GetParam().listName), std::string::npos);
   EXPECT_NE(output.find(std::string("CONTROL\tcombo box\t") + GetParam().choiceName),
             std::string::npos)

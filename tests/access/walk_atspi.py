@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Walks the showcase's windows as a screen reader sees them over AT-SPI and
-# prints, per window: title, focusable controls shown, and those without a name.
+# prints, per window: its role and title, the focusable controls shown, and
+# those without a name; then each control's role and name.
 import subprocess, sys, time
 import gi
 gi.require_version("Atspi", "2.0")
@@ -65,8 +66,8 @@ for i in range(app.get_child_count()):
     found = []
     walk(window, found)
     unnamed = [role for role, name in found if not name.strip()]
-    print("WINDOW\t%s\t%d\t%d\t%s" % (window.get_name(), len(found), len(unnamed),
-                                       ",".join(unnamed)))
+    print("WINDOW\t%s\t%s\t%d\t%d\t%s" % (window.get_role_name(), window.get_name(),
+                                           len(found), len(unnamed), ",".join(unnamed)))
     for role, name in found:
         print("CONTROL\t%s\t%s" % (role, name))
 sys.stdout.flush()
