@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as a screen reader finds them: a real AT-SPI client (pyatspi's
 // Atspi over the accessibility bus) walks the real windows under Xvfb, in
-// English and in Japanese. Every control that takes the focus has a name.
+// English, Japanese and Chinese. Every control that takes the focus has a name.
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -85,9 +85,12 @@ TEST_P(AccessibilityWalk, everyFocusableControlOfEveryWindowHasAName) {
       << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(EnglishAndJapanese, AccessibilityWalk,
-                         ::testing::Values(Walk{2, "Source Files", "Frame rate:"},
-                                           Walk{3, "ファイル一覧", "フレームレート："}),
-                         [](const auto& info) { return info.param.language == 2 ? "en" : "jp"; });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, AccessibilityWalk,
+    ::testing::Values(Walk{2, "Source Files", "Frame rate:"},
+                      Walk{3, "ファイル一覧", "フレームレート："}, Walk{1, "文件列表", "帧率："}),
+    [](const auto& info) {
+      return std::string(info.param.language == 2 ? "en" : info.param.language == 3 ? "jp" : "gb");
+    });
 
 }  // namespace
