@@ -21,6 +21,7 @@
 #include "queue/QueueModel.h"
 #include "queue/QueueRules.h"
 #include "queue/Unit_batch.h"
+#include "ui/FileDialogTexts.h"
 #include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui_UnitMain.h"
@@ -129,20 +130,22 @@ void TfrmMain::ActionFileAddExecute() {
   OpenVideoDialog dialog(this);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::ReadOnly, false);
-  dialog.setWindowTitle(QStringLiteral("Open video files"));
+  dialog.setWindowTitle(texts_.openDialogTitle);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setSizeGripEnabled(true);
   QStringList filters;
-  for (const std::string& filter : FilterTextToNameFilters(OpenDialogFilterText()))
+  for (const std::string& filter :
+       FilterTextToNameFilters(OpenDialogFilterText(texts_.openDialogFilters)))
     filters << QString::fromStdString(filter);
   dialog.setNameFilters(filters);
+  MakeFileDialogReadable(&dialog);
   dialog.selectNameFilter(filters.value(openFilterIndex_));
   dialog.selectFile(QString());
   if (prompts_->ExecModal(&dialog) != QDialog::Accepted) return;
   const QStringList files = dialog.ChosenFiles();
   if (files.isEmpty()) return;
-  const qsizetype group = filters.indexOf(dialog.selectedNameFilter());
+  const qsizetype group = SelectedFilterGroup(dialog, filters);
   if (group >= 0) openFilterIndex_ = static_cast<int>(group);
   for (const QString& file : files) {
     if (file.isEmpty()) break;

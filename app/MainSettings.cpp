@@ -6,6 +6,7 @@
 #include "common/Unit_common.h"
 #include "engine/CommandLine.h"
 #include "engine/ConversionSettings.h"
+#include "ui/ChoiceListWidth.h"
 #include "ui/DefaultFolders.h"
 #include "ui_UnitMain.h"
 
@@ -18,11 +19,17 @@ void TfrmMain::FillChoiceLists() {
       {ui->comboBoxSampleRate, ConversionChoice::SampleRate},
       {ui->comboBoxChannel, ConversionChoice::Channels},
   };
+  // The six lists sit two abreast in a window of fixed width: slimmer side
+  // paddings than the skin's leave room for the widest value in every skin
+  // and language. Only the paddings: the skin still draws the lists.
+  ui->groupBoxSettings->setStyleSheet(
+      QStringLiteral("QComboBox { padding-left: 3px; padding-right: 2px; }"));
   for (const auto& [list, choice] : lists) {
     list->clear();
     for (const std::string& text : ChoiceItemTexts(choice))
       list->addItem(QString::fromStdString(text));
     list->setCurrentIndex(ChoiceDefaultIndex(choice));
+    KeepWidestItemVisible(list);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/LanguageKeys.h"
 #include "common/LanguageTable.h"
+#include "queue/QueueRules.h"
 
 MainTexts ReadMainTexts(const LanguageTable& table) {
   MainTexts texts;
@@ -60,5 +61,12 @@ MainTexts ReadMainTexts(const LanguageTable& table) {
     const QString text = table.Text("frmMain", key);
     texts.Finish.*field = text.isEmpty() ? defaults.*field : text.toStdString();
   }
+
+  // Files older than these keys keep the dialog's English texts.
+  texts.openDialogTitle = table.Text("frmMain", "OpenDialogTitle");
+  if (texts.openDialogTitle.isEmpty()) texts.openDialogTitle = QStringLiteral("Open video files");
+  for (int group = 1; group <= kOpenDialogFilterGroups; ++group)
+    texts.openDialogFilters.push_back(
+        table.Text("frmMain", "OpenDialogFilter" + std::to_string(group)).toStdString());
   return texts;
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QString>
 
 #include "engine/RunReport.h"
@@ -18,6 +21,10 @@ struct MainTexts {
   QString StringStartCaption;
   QString StringStopCaption;
   QString listHeader;  // frmMain/ListViewItem0
+  // The open-file dialog's title and its filter groups' names (UTF-8; an
+  // empty name keeps the built-in one).
+  QString openDialogTitle;
+  std::vector<std::string> openDialogFilters;
   // The finish question's texts, failures included (FinishQuestionText).
   FinishTexts Finish;
 };

@@ -20,6 +20,7 @@
 #include "queue/Unit_common_directory.h"
 #include "shutdown/UnitCloseWindows.h"
 #include "shutdown/UnitSetting.h"
+#include "ui/AccessibleNames.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/Guarded.h"
 #include "ui/PathText.h"
@@ -199,6 +200,12 @@ void TfrmMain::ApplyLanguage(const std::string& languageFileName) {
   ui->labelCurrentInfo->setText(texts_.msgStatusReady);
   queue_->SetHeader(texts_.listHeader);
   ApplyLanguageTexts(table, LanguageWindows());
+  // Screen readers name each control as its caption or label does on screen.
+  for (const LanguageWindow& named : LanguageWindows()) NameControlsAfterTheirLabels(named.window);
+  ui->listViewFiles->setAccessibleName(AccessibleNameFromCaption(texts_.listHeader));
+  // The status line's own name is what it says; its caption describes it.
+  ui->labelCurrentInfo->setAccessibleDescription(
+      AccessibleNameFromCaption(ui->labelCurrentDecrption->text()));
   frmPowerOffWindows_->SetYesCaption(table.Text("frmPowerOffWindows", "buttonYes"));
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/QtTranslation.h"
 
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
@@ -22,9 +24,19 @@ QString CatalogueFor(int languageIndex) {
 
 }  // namespace
 
+QString QtTranslation::MovedContexts::translate(const char* context, const char* sourceText,
+                                                const char* disambiguation, int n) const {
+  if (!context || std::strcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+  QString text = catalogue_.translate(context, sourceText, disambiguation, n);
+  if (text.isEmpty()) text = catalogue_.translate("QFileDialog", sourceText, nullptr, n);
+  return text;
+}
+
 QtTranslation::QtTranslation(int languageIndex) {
   const QString catalogue = CatalogueFor(languageIndex);
   if (catalogue.isEmpty()) return;
   loaded_ = translator_.load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
             QCoreApplication::installTranslator(&translator_);
+  // Installed last, so asked first: it only answers for the moved context.
+  if (loaded_) QCoreApplication::installTranslator(&movedContexts_);
 }

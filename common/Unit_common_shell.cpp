@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include "common/LanguageTable.h"
+#include "ui/MessageBoxLook.h"
 #include "ui/PathText.h"
 #include "ui/ShellService.h"
 #include "ui/SleepInhibitor.h"
@@ -49,6 +50,7 @@ void TfrmCommon::OpenDocument(const std::string& target) {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("OpenFailedMessage"));
+    FitMessageBox(box);
     box.exec();
   });
 }

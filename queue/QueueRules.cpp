@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kFilterPieces = {
+constexpr std::array<std::string_view, kOpenDialogFilterGroups> kFilterPieces = {
     "Support files|*.avi;*.mpg;*.mpeg;*.wmv;*.asf;*.avs;*.vob;*.dat;*.mp4;*.psp;*.rm;*.rmvb;"
     "*.smk;*.swf;*.nsv;*.mov;*.qt;*.mkv|",
     "RM files (*.rm;*.rmvb)|*.rm;*.rmvb|",
@@ -63,9 +63,17 @@ bool IsSupportedPath(std::string_view path) {
   return !extension.empty() && SupportedExtensions.find(extension) != std::string_view::npos;
 }
 
-std::string OpenDialogFilterText() {
+std::string OpenDialogFilterText(std::span<const std::string> names) {
   std::string filter;
-  for (std::string_view piece : kFilterPieces) filter += piece;
+  for (size_t i = 0; i < kFilterPieces.size(); ++i) {
+    std::string_view piece = kFilterPieces[i];
+    // A '|' in a name would shift every group after it.
+    if (i < names.size() && !names[i].empty() && names[i].find('|') == std::string::npos) {
+      filter += names[i];
+      piece.remove_prefix(piece.find('|'));
+    }
+    filter += piece;
+  }
   return filter;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,10 @@ std::string EntryExtension(std::string_view path);
 bool IsSupportedPath(std::string_view path);
 
 // The open-file dialog's filter as it is built on every use: nine
-// "name|patterns|" pieces joined with nothing between them.
-std::string OpenDialogFilterText();
+// "name|patterns|" pieces joined with nothing between them. A non-empty
+// names[i] (the user's language) replaces group i's built-in English name.
+inline constexpr int kOpenDialogFilterGroups = 9;
+std::string OpenDialogFilterText(std::span<const std::string> names = {});
 
 // A "name|p1;p2|name|p1|..." filter turned into Qt name filters (UTF-8)
 // ("name (p1 p2)"), one per group, in order. A trailing "(...)" in the name that

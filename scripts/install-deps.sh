@@ -24,6 +24,8 @@ packages=(
   fp-utils
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth
+  # The screen-reader test walks the windows over AT-SPI in a D-Bus session.
+  at-spi2-core dbus gir1.2-atspi-2.0 python3-gi python3-pyatspi
   # Help and "open the output folder": xdg-open and a CHM viewer it can hand help files to.
   xdg-utils xchm
   # The installation tests validate the desktop entry and the AppStream data.

@@ -3,6 +3,8 @@
 
 #include <QMessageBox>
 
+#include "ui/MessageBoxLook.h"
+
 namespace {
 
 ErrorSink& Sink() {
@@ -43,6 +45,7 @@ void ShowExceptionText(const QString& text) {
   }
   QMessageBox box(QMessageBox::Critical, ErrorCaption(), text, QMessageBox::Ok,
                   QApplication::activeWindow());
+  FitMessageBox(box);
   box.exec();
 }
 

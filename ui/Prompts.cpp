@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QMessageBox>
 
+#include "ui/MessageBoxLook.h"
+
 namespace {
 
 QMessageBox::StandardButton Ask(QWidget* owner, const QString& caption, const QString& text,
@@ -11,6 +13,7 @@ QMessageBox::StandardButton Ask(QWidget* owner, const QString& caption, const QS
                                 const QString& details = QString()) {
   QMessageBox box(QMessageBox::Question, caption, text, buttons, owner);
   if (!details.isEmpty()) box.setDetailedText(details);
+  FitMessageBox(box);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

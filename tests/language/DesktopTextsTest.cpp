@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractFileIconProvider>
 #include <sys/stat.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -118,6 +121,8 @@ TEST(DesktopTexts, qtsOwnTextsFollowTheLanguage) {
         files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text() == "Cancel",
         english);
     EXPECT_EQ(ComputerNodeName() == "Computer", english);
+    // The file list's type column.
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())) == "Folder", english);
   }
 }
 

@@ -254,7 +254,8 @@ TEST_F(MainWindowTest, openFileDialogAddsChosenNamesAndRemembersTheGroup) {
   window->ActionFileAddExecute();
   EXPECT_EQ(shownTitle, "Open video files");
   EXPECT_EQ(shownFilters.size(), 9);
-  EXPECT_EQ(shownFilter, shownFilters.value(0));
+  // The list names the group without its patterns.
+  EXPECT_TRUE(shownFilters.value(0).startsWith(shownFilter)) << shownFilter.toStdString();
   EXPECT_EQ(Entries().join('|').toStdString(),
             (base + "one.avi|" + base + "typed.mpg").toStdString());
 
@@ -263,7 +264,7 @@ TEST_F(MainWindowTest, openFileDialogAddsChosenNamesAndRemembersTheGroup) {
     return int(QDialog::Rejected);
   };
   window->ActionFileAddExecute();
-  EXPECT_EQ(shownFilter, shownFilters.value(2));
+  EXPECT_TRUE(shownFilters.value(2).startsWith(shownFilter + " (")) << shownFilter.toStdString();
   EXPECT_EQ(Entries().size(), 2);
 }
 

@@ -45,6 +45,18 @@ TEST(OpenDialogFilter, nineGroupsInOrderWithQtPatterns) {
     EXPECT_EQ(filter.find(';'), std::string::npos) << filter;
 }
 
+TEST(OpenDialogFilter, namesInTheUsersLanguageKeepTheirPatterns) {
+  // Only the names change; an empty name or one holding the separator keeps English.
+  const std::string names[] = {"\xE5\xAF\xBE\xE5\xBF\x9C", "RM x|y", "", "AVI-Dateien"};
+  const std::vector<std::string> filters = FilterTextToNameFilters(OpenDialogFilterText(names));
+  ASSERT_EQ(filters.size(), 9);
+  EXPECT_TRUE(filters[0].starts_with("\xE5\xAF\xBE\xE5\xBF\x9C (*.avi *.mpg"));
+  EXPECT_EQ(filters[1], "RM files (*.rm *.rmvb)");
+  EXPECT_EQ(filters[2], "AVI files (*.avi)");
+  EXPECT_EQ(filters[3], "AVI-Dateien (*.mpg *.mpeg)");
+  EXPECT_EQ(filters[8], "All files (*)");
+}
+
 struct WildcardCase {
   const char* pattern;
   const char* name;
