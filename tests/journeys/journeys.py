@@ -178,6 +178,7 @@ def journey_settings_countdown(run):
     settings_title = p.language_text(2, "frmSetting", "caption")
     settings = p.dialog(settings_title)
     p.key("alt+s", window=settings)  # the power-off check box
+    time.sleep(0.4)  # a mnemonic clicks after a short press: the wait time is enabled then
     p.key("Tab", "ctrl+a", window=settings)
     p.type("600", window=settings)
     p.key("Return", window=settings)
@@ -188,7 +189,9 @@ def journey_settings_countdown(run):
     time.sleep(0.3)
     p.desktop.key("s")
     settings = p.dialog(settings_title)
-    p.key("alt+s", "Escape", window=settings)
+    p.key("alt+s", window=settings)
+    time.sleep(0.4)  # Escape while the box is still pressed only lets it go
+    p.key("Escape", window=settings)
     p.desktop.wait_gone(p.pid, settings)
     check(p.config("setting", "autoPowerOff") == "1", "Escape in the settings changed config.ini")
 
@@ -262,11 +265,11 @@ def open_dialog_title_in(run, language):
     p = run.start()
     p.key("alt+a")
 
-    def title():
-        others = [t for w, t in p.desktop.windows(p.pid).items() if w != p.main]
+    def dialog():
+        others = [(w, t) for w, t in p.desktop.windows(p.pid).items() if w != p.main]
         return others[0] if others else None
-    shown = wait_for("the open-file dialog", title, 20)
-    p.key("Escape")
+    window, shown = wait_for("the open-file dialog", dialog, 20)
+    p.key("Escape", window=window)
     check(shown != OPEN_TITLE, "the open-file dialog's title stays English: %r" % shown)
     wait_for("the open-file dialog to close", lambda: set(p.desktop.windows(p.pid)) == {p.main}, 10)
     p.exit()

@@ -75,6 +75,18 @@ class Run:
         self.notes.append(text)
 
 
+def keep_screen(run, desktop):
+    """The whole screen, and each of the program's windows by itself (a window
+    drawn with another visual shows black on the screen's picture)."""
+    try:
+        run.keep(desktop.shot("root"), "failed")
+        if run.program.process is not None:
+            for number, wid in enumerate(sorted(desktop.windows(run.program.pid))):
+                run.keep(desktop.shot(wid), "failed-window%d" % number)
+    except Exception as shot_error:
+        run.note("no screenshot: %s" % shot_error)
+
+
 def run_one(name, journey, desktop, args, base, media):
     run = Run(name, desktop, args.program, base, args.results, media)
     started = time.monotonic()
@@ -83,10 +95,7 @@ def run_one(name, journey, desktop, args, base, media):
         journey(run)
     except Exception as error:  # every kind of failure is the journey's result
         failure = str(error) if isinstance(error, xsession.JourneyFailure) else traceback.format_exc()
-        try:
-            run.keep(desktop.shot("root"), "failed")
-        except Exception as shot_error:
-            run.note("no screenshot: %s" % shot_error)
+        keep_screen(run, desktop)
     finally:
         run.program.kill()
     if failure is None:
