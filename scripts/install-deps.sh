@@ -24,11 +24,13 @@ packages=(
   fp-utils
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth
+  # The user journeys: a window manager, keys sent as a keyboard sends them, screenshots.
+  openbox xdotool x11-apps x11-utils
   # Help and "open the output folder": xdg-open and a CHM viewer it can hand help files to.
   xdg-utils xchm
   # The installation tests validate the desktop entry and the AppStream data.
   desktop-file-utils appstream
-  # The real-world corpus check (scripts/run-realworld.sh).
+  # The real-world corpus check (scripts/run-realworld.sh) and the user journeys.
   python3
 )
 case "$release" in
