@@ -73,8 +73,15 @@ def walk_tree(run, dialog, start, path):
     p = run.program
     parts = [part for part in os.path.relpath(path, start).split(os.sep) if part != "."]
     for part in parts:
+        before = p.desktop.shot(dialog)
         p.key("Right", window=dialog)
-        time.sleep(1.0)  # the folder is read in the background before Down can enter it
+        # The folder is read in the background: Down enters it once its
+        # sub-folders are drawn and the picture holds still.
+        try:
+            wait_for("the folder to open", lambda: p.desktop.shot(dialog).pixels != before.pixels, 5)
+        except JourneyFailure:
+            pass  # already open: Down enters it all the same
+        p.desktop.settled_shot(dialog)
         p.key("Down", window=dialog)
         p.type(part, window=dialog)
         time.sleep(0.6)  # longer than the tree's type-ahead interval: the next name starts afresh
@@ -350,6 +357,8 @@ def current_row_contrast(run, skin):
     bands = legibility.changed_rows(converting_first, converting_last)
     check(len(bands) >= 2, "the selection did not visibly move from the first entry to the third")
     row_first, row_third = bands[0], bands[1]
+    heights = [b[1] - b[0] for b in (row_first, row_third)]
+    check(max(heights) < 3 * min(heights), "the rows cannot be told apart on the screen: %s" % bands[:2])
     current, current_bg, _ = legibility.text_contrast(converting_first, row_first)
     other, other_bg, _ = legibility.text_contrast(converting_first, row_third)
     run.note("current row %.2f:1, other row %.2f:1" % (current, other))
