@@ -47,6 +47,10 @@ def add_files(run, typed_steps):
         p.key("Return", window=dialog)
         time.sleep(0.5)
     p.desktop.wait_gone(p.pid, dialog)
+    # Keys reach the list once the main window is active again and has drawn
+    # its focus: its picture holds still.
+    p.desktop.wait_active(p.main)
+    p.desktop.settled_shot(p.main)
 
 
 def answer_finish_question(run, title=EN_TITLE):

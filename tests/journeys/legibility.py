@@ -34,9 +34,9 @@ def changed_rows(a, b):
 
 def text_contrast(image, band, margin=2):
     """(contrast, background, text colour) of the text in a band: the background is
-    the band's commonest colour, the text the colour at the 90th percentile of
-    contrast among the other pixels (the cores of the glyphs, not their
-    anti-aliased edges). Text that cannot be told from its background gives 1."""
+    the band's commonest colour, the text the colour farthest from it that still
+    covers a share of the glyphs (their cores, not a stray anti-aliased pixel).
+    Text that cannot be told from its background gives 1."""
     top, bottom, left, right = band
     colours = Counter()
     for y in range(top + margin, bottom - margin):
@@ -45,14 +45,13 @@ def text_contrast(image, band, margin=2):
     if not colours:
         return 1.0, None, None
     background = colours.most_common(1)[0][0]
-    ink = []
-    for colour, count in colours.items():
-        if colour != background:
-            ink += [(contrast(colour, background), colour)] * count
+    ink = [(contrast(colour, background), colour, count)
+           for colour, count in colours.items() if colour != background]
     if not ink:
         return 1.0, background, background
-    ink.sort()
-    ratio, colour = ink[int(len(ink) * 0.9)]
+    enough = max(8, sum(count for _, _, count in ink) // 50)
+    solid = [(ratio, colour) for ratio, colour, count in ink if count >= enough]
+    ratio, colour = max(solid) if solid else max((r, c) for r, c, _ in ink)
     return ratio, background, colour
 
 
