@@ -123,9 +123,7 @@ def journey_typed_paths(run):
 def journey_add_from_folder(run):
     """File > Add Folder...: the folder reached in the tree by keys, OK: its files are queued."""
     p = run.start()
-    p.key("alt+f")
-    time.sleep(0.3)
-    p.desktop.key("f")
+    p.menu("alt+f", "f")
     dialog = p.dialog(p.language_text(2, "frmBatchAdd", "caption"))
     p.desktop.wait_active(dialog)
     p.key("Down", window=dialog)  # from the computer node to the file system's root
@@ -183,9 +181,7 @@ def journey_settings_countdown(run):
     """Settings: power-off on, 600 s; Escape keeps config.ini; a run ends in the
     count-down, which ticks and is cancelled with No; the finish question follows."""
     p = run.start()
-    p.key("alt+o")
-    time.sleep(0.3)
-    p.desktop.key("s")
+    p.menu("alt+o", "s")
     settings_title = p.language_text(2, "frmSetting", "caption")
     settings = p.dialog(settings_title)
     p.key("alt+s", window=settings)  # the power-off check box
@@ -196,9 +192,7 @@ def journey_settings_countdown(run):
     p.desktop.wait_gone(p.pid, settings)
     check(p.config("setting", "autoPowerOff") == "1", "OK did not store autoPowerOff=1")
     check(p.config("setting", "autoPowerOff_WaitTime") == "600", "OK did not store the wait time 600")
-    p.key("alt+o")
-    time.sleep(0.3)
-    p.desktop.key("s")
+    p.menu("alt+o", "s")
     settings = p.dialog(settings_title)
     p.key("alt+s", window=settings)
     time.sleep(0.4)  # Escape while the box is still pressed only lets it go
@@ -252,9 +246,7 @@ def restart_in(run, language):
     title = p.language_text(language, "frmMain", "caption")
     check(title and title != EN_TITLE, "the language file has no title of its own")
     p.start(title)
-    p.key("alt+o")
-    time.sleep(0.3)
-    p.desktop.key("s")
+    p.menu("alt+o", "s")
     settings = p.dialog(p.language_text(language, "frmSetting", "caption"))
     p.key("Escape", window=settings)
     p.desktop.wait_gone(p.pid, settings)

@@ -93,11 +93,15 @@ class Program:
     def type(self, text, window):
         self.desktop.type(text, window=window)
 
+    def menu(self, opener, entry):
+        """A menu opened with its Alt key, then one of its entries by its letter."""
+        self.key(opener)
+        time.sleep(0.3)  # the menu pops up before its letters reach it
+        self.desktop.key(entry)
+
     def exit(self, timeout=20.0):
         """File, Exit: the program ends."""
-        self.key("alt+f")
-        time.sleep(0.3)
-        self.desktop.key("x")
+        self.menu("alt+f", "x")
         wait_for("the program to end after File, Exit", lambda: self.process.poll() is not None, timeout)
         if self.process.returncode != 0:
             raise JourneyFailure("the program ended with status %d" % self.process.returncode)
