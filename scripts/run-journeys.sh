@@ -12,7 +12,7 @@ if [ ! -x "$program/velbrin" ] || [ ! -x "$program/libm9s" ]; then
   echo "run-journeys.sh: no built program in $program (build the targets velbrin and libm9s first)" >&2
   exit 2
 fi
-for tool in Xvfb openbox xdotool xwd xprop ffmpeg python3; do
+for tool in Xvfb openbox xdotool xwd xprop ffmpeg ffprobe python3; do
   command -v "$tool" >/dev/null || {
     echo "run-journeys.sh: $tool is missing; ./scripts/install-deps.sh installs it" >&2
     exit 2

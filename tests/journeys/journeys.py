@@ -4,6 +4,7 @@ then judges what a user would see: window titles, files on disk, config.ini,
 and pixels on the screen."""
 
 import os
+import subprocess
 import time
 
 import legibility
@@ -21,13 +22,20 @@ def check(condition, failure):
 
 
 def is_3gp(path):
-    """A finished or stopped conversion: an ISO media file of the 3GP family."""
+    """A finished or stopped conversion: a 3GP file that a player opens, with
+    pictures in it (ffprobe reads it as a player would)."""
     try:
         with open(path, "rb") as f:
             head = f.read(12)
     except OSError:
         return False
-    return len(head) == 12 and head[4:8] == b"ftyp" and head[8:11] == b"3gp"
+    if len(head) < 12 or head[4:8] != b"ftyp" or head[8:11] != b"3gp":
+        return False
+    probe = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets",
+                            "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path],
+                           capture_output=True, text=True, timeout=60)
+    packets = probe.stdout.strip()
+    return probe.returncode == 0 and packets.isdigit() and int(packets) > 0
 
 
 def quoted(*paths):
@@ -160,8 +168,10 @@ def journey_start_stop_again(run):
     p.key("alt+s")
     p.wait_encoder("l1.avi")
     watch_window_change(run, "the progress bar or status line to move during the run")
+    asked = time.monotonic()
     p.key("alt+s")  # the same command now stops
     p.wait_no_encoder()
+    run.note("the encoder ended %.1f s after Stop" % (time.monotonic() - asked))
     answer_finish_question(run)  # the stopped entry was the last one
     first = os.path.join(run.out, "l1.3gp")
     check(is_3gp(first), "the stopped conversion left no playable l1.3gp")
