@@ -142,6 +142,24 @@ def journey_add_from_folder(run):
     p.exit()
 
 
+def journey_add_folder_with_subfolders(run):
+    """Add Folder with "Include subfolders" and the extension avi: the files of a
+    sub-folder named 2008 are queued too (the extension filters files, not folders)."""
+    p = run.start()
+    p.menu("alt+f", "f")
+    dialog = p.dialog(p.language_text(2, "frmBatchAdd", "caption"))
+    p.key("Down", window=dialog)
+    walk_tree(run, dialog, "/", run.media_nested)
+    p.key("alt+s", window=dialog)  # Include subfolders
+    time.sleep(0.4)  # a mnemonic clicks after a short press
+    p.key("Tab", "ctrl+a", window=dialog)  # on to the extension
+    p.type("avi", window=dialog)
+    p.key("Return", window=dialog)
+    p.desktop.wait_gone(p.pid, dialog)
+    convert_all(run, ["top.3gp", "inner.3gp"])
+    p.exit()
+
+
 def journey_output_folder(run):
     """Browse... (Alt+B): a sub-folder chosen by keys, OK: config.ini keeps it at once."""
     chosen = os.path.join(run.out, "chosen")
@@ -394,6 +412,8 @@ JOURNEYS = [
     ("typed-paths", journey_typed_paths, ""),
     ("typed-folder", journey_typed_folder, "services: a typed folder opens and empties the name field"),
     ("add-from-folder", journey_add_from_folder, ""),
+    ("add-folder-subfolders", journey_add_folder_with_subfolders,
+     "services: the folder scan enters sub-folders whatever the extension"),
     ("output-folder", journey_output_folder, ""),
     ("start-stop-again", journey_start_stop_again, ""),
     ("settings-countdown", journey_settings_countdown, ""),

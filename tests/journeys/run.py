@@ -22,8 +22,9 @@ import xsession
 
 
 def make_media(folder):
-    """Short sources made now: a pair of two-second clips and two long, cheap ones
-    (one picture a second for an hour) that a journey stops or ends."""
+    """Short sources made now: a pair of two-second clips, a folder with one clip and
+    a sub-folder holding another, and two long, cheap sources (one picture a second
+    for an hour) that a journey stops or ends."""
     pair = os.path.join(folder, "pair")
     long = os.path.join(folder, "long")
     os.makedirs(pair)
@@ -33,12 +34,16 @@ def make_media(folder):
                              "-f", "lavfi", "-i", "sine=duration=2", "-c:v", "mpeg4", "-c:a", "mp2",
                              os.path.join(pair, "a.avi")], check=True, timeout=120)
     shutil.copy(os.path.join(pair, "a.avi"), os.path.join(pair, "b.avi"))
+    nested = os.path.join(folder, "nested")
+    os.makedirs(os.path.join(nested, "2008"))
+    shutil.copy(os.path.join(pair, "a.avi"), os.path.join(nested, "top.avi"))
+    shutil.copy(os.path.join(pair, "a.avi"), os.path.join(nested, "2008", "inner.avi"))
     subprocess.run(ffmpeg + ["-f", "lavfi", "-i", "color=c=navy:size=176x144:rate=1:duration=3600",
                              "-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono", "-t", "3600",
                              "-c:v", "mpeg4", "-c:a", "mp2", "-b:a", "32k",
                              os.path.join(long, "l1.avi")], check=True, timeout=300)
     shutil.copy(os.path.join(long, "l1.avi"), os.path.join(long, "l3.avi"))
-    return pair, [os.path.join(long, "l1.avi"), os.path.join(long, "l3.avi")]
+    return pair, nested, [os.path.join(long, "l1.avi"), os.path.join(long, "l3.avi")]
 
 
 class Run:
@@ -51,7 +56,7 @@ class Run:
         os.makedirs(self.workspace)
         self.out = os.path.join(self.workspace, "out")
         os.makedirs(self.out)
-        self.media_pair, self.long_sources = media
+        self.media_pair, self.media_nested, self.long_sources = media
         self.config = {"setting": {"outputFolder": self.out}}
         self.program = program.Program(desktop, built, self.workspace)
         self.notes = []
