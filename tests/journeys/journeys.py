@@ -161,13 +161,21 @@ def journey_add_folder_with_subfolders(run):
 
 
 def journey_output_folder(run):
-    """Browse... (Alt+B): a sub-folder chosen by keys, OK: config.ini keeps it at once."""
+    """Browse... (Alt+B): a sub-folder chosen by keys; Escape keeps the folder, OK
+    puts it in config.ini at once, and the next run writes there."""
     chosen = os.path.join(run.out, "chosen")
     os.makedirs(chosen)
     p = run.start()
+    title = p.language_text(2, "frmDirectory", "caption")
     p.key("alt+b")
-    dialog = p.dialog(p.language_text(2, "frmDirectory", "caption"))
+    dialog = p.dialog(title)
     walk_tree(run, dialog, run.out, chosen)  # the dialog opens on the current output folder
+    p.key("Escape", window=dialog)
+    p.desktop.wait_gone(p.pid, dialog)
+    check(p.config("setting", "outputFolder") == run.out, "Escape in the folder dialog changed config.ini")
+    p.key("alt+b")
+    dialog = p.dialog(title)
+    walk_tree(run, dialog, run.out, chosen)
     p.key("Return", window=dialog)
     p.desktop.wait_gone(p.pid, dialog)
     wait_for("config.ini to hold the chosen output folder",
