@@ -44,11 +44,19 @@ def quoted(*paths):
 
 # ----- steps a user takes -------------------------------------------------------------
 
+def other_window(p, what):
+    """(id, title) of the one window beside the main window, whatever its language."""
+    def find():
+        others = [(w, t) for w, t in p.desktop.windows(p.pid).items() if w != p.main]
+        return others[0] if others else None
+    return wait_for(what, find, 20)
+
+
 def add_files(run, typed_steps):
     """Add... (Alt+A): each step is typed into the name field and ended with Enter."""
     p = run.program
     p.key("alt+a")
-    dialog = p.dialog(OPEN_TITLE)
+    dialog, _ = other_window(p, "the open-file dialog")
     for text in typed_steps:
         p.type(text, window=dialog)
         time.sleep(0.2)
@@ -303,11 +311,7 @@ def open_dialog_title_in(run, language):
     run.config["common"] = {"language": language}
     p = run.start()
     p.key("alt+a")
-
-    def dialog():
-        others = [(w, t) for w, t in p.desktop.windows(p.pid).items() if w != p.main]
-        return others[0] if others else None
-    window, shown = wait_for("the open-file dialog", dialog, 20)
+    window, shown = other_window(p, "the open-file dialog")
     p.key("Escape", window=window)
     check(shown != OPEN_TITLE, "the open-file dialog's title stays English: %r" % shown)
     wait_for("the open-file dialog to close", lambda: set(p.desktop.windows(p.pid)) == {p.main}, 10)
