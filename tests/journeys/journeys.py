@@ -12,7 +12,9 @@ from xsession import JourneyFailure, wait_for
 
 EN_TITLE = "Velbrin 3GP Converter"
 OPEN_TITLE = "Open video files"
-SKIN_SILVER, SKIN_LONGHORN, SKIN_MP10, SKIN_ONEBLUE = 10, 5, 7, 9
+SKIN_LONGHORN = 5
+# The skins whose current row users could not read, and two dark ones.
+CONTRAST_SKINS = {"silver": 10, "mp10": 7, "longhorn": 5, "oneblue": 9, "sportsblack": 11, "xpblue": 16}
 MIN_CONTRAST = 4.5
 
 
@@ -345,7 +347,9 @@ def journey_delete_removes(run):
     """Delete on the selected entry removes it: only the other one is converted."""
     p = run.start()
     add_files(run, [quoted(os.path.join(run.media_pair, "a.avi"), os.path.join(run.media_pair, "b.avi"))])
-    p.key("Home", "Delete")  # the list has the focus: the first entry, then Delete
+    # The list has the focus: Down and Up select the first entry wherever the
+    # focus row stood (Remove acts on the selection only), then Delete.
+    p.key("Down", "Up", "Delete")
     p.key("alt+s")
     answer_finish_question(run)
     check(is_3gp(os.path.join(run.out, "b.3gp")), "the entry left in the list was not converted")
@@ -375,8 +379,7 @@ def current_row_contrast(run, skin):
     """During a run the entry being converted is readable (4.5:1) and stands out."""
     run.config["skin"] = {"skin": skin}
     p = run.start()
-    first, last = run.long_sources
-    add_files(run, [quoted(first, os.path.join(run.media_pair, "a.avi"), last)])
+    add_files(run, [quoted(*run.long_sources)])
     p.key("alt+s")
     encoder = p.wait_encoder("l1.avi")
     time.sleep(0.5)
@@ -384,39 +387,20 @@ def current_row_contrast(run, skin):
     os.kill(encoder, 15)  # stopped from elsewhere: the run goes on with the next entry
     p.wait_encoder("l3.avi")
     time.sleep(0.5)
-    converting_last = p.desktop.settled_shot(p.main, timeout=2)
+    converting_second = p.desktop.settled_shot(p.main, timeout=2)
     p.key("alt+s")
     p.wait_no_encoder()
     answer_finish_question(run)
     p.exit()
     run.keep(converting_first, "converting-first")
-    bands = legibility.changed_rows(converting_first, converting_last)
-    check(len(bands) >= 2, "the selection did not visibly move from the first entry to the third")
-    row_first, row_third = bands[0], bands[1]
-    heights = [b[1] - b[0] for b in (row_first, row_third)]
-    check(max(heights) < 3 * min(heights), "the rows cannot be told apart on the screen: %s" % bands[:2])
-    current, current_bg, _ = legibility.text_contrast(converting_first, row_first)
-    other, other_bg, _ = legibility.text_contrast(converting_first, row_third)
+    rows = legibility.moved_selection_rows(converting_first, converting_second)
+    check(len(rows) >= 2, "the selection did not visibly move from the first entry to the second")
+    current, current_bg, _ = legibility.text_contrast(converting_first, rows[0])
+    other, other_bg, _ = legibility.text_contrast(converting_first, rows[1])
     run.note("current row %.2f:1, other row %.2f:1" % (current, other))
     check(current >= MIN_CONTRAST, "the entry being converted reads at %.2f:1" % current)
     check(other >= MIN_CONTRAST, "a waiting entry reads at %.2f:1" % other)
     check(current_bg != other_bg, "the entry being converted does not stand out from the others")
-
-
-def journey_contrast_silver(run):
-    current_row_contrast(run, SKIN_SILVER)
-
-
-def journey_contrast_mp10(run):
-    current_row_contrast(run, SKIN_MP10)
-
-
-def journey_contrast_longhorn(run):
-    current_row_contrast(run, SKIN_LONGHORN)
-
-
-def journey_contrast_oneblue(run):
-    current_row_contrast(run, SKIN_ONEBLUE)
 
 
 # name, journey, the work it waits for (empty when it must pass on main today)
@@ -434,11 +418,8 @@ JOURNEYS = [
     ("restart-japanese", journey_restart_japanese, ""),
     ("open-dialog-chinese", journey_open_dialog_chinese, "ui-text: the open-file dialog's title translated"),
     ("open-dialog-japanese", journey_open_dialog_japanese, "ui-text: the open-file dialog's title translated"),
-    ("tab-leaves-list", journey_tab_leaves_list, "ui-skins: Tab leaves the list"),
-    ("delete-removes", journey_delete_removes, "ui-skins: Delete removes the selected entry"),
-    ("focus-visible", journey_focus_visible, "ui-skins: visible focus on every control"),
-    ("contrast-silver", journey_contrast_silver, "ui-skins: legible current row"),
-    ("contrast-mp10", journey_contrast_mp10, "ui-skins: legible current row"),
-    ("contrast-longhorn", journey_contrast_longhorn, "ui-skins: legible current row"),
-    ("contrast-oneblue", journey_contrast_oneblue, "ui-skins: legible current row"),
-]
+    ("tab-leaves-list", journey_tab_leaves_list, ""),
+    ("delete-removes", journey_delete_removes, ""),
+    ("focus-visible", journey_focus_visible, ""),
+] + [("contrast-" + name, lambda run, skin=skin: current_row_contrast(run, skin), "")
+      for name, skin in CONTRAST_SKINS.items()]

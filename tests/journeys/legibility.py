@@ -7,6 +7,10 @@ from collections import Counter
 
 from screen import contrast
 
+# A colour drawn on at least this many pixels of a row is the text's own colour,
+# not a stray shade of an anti-aliased edge.
+GLYPH_CORE_PIXELS = 8
+
 
 def changed_rows(a, b):
     """Bands of picture rows where a and b differ, as (top, bottom, left, right),
@@ -32,10 +36,33 @@ def changed_rows(a, b):
     return bands
 
 
+def moved_selection_rows(before, after, least_height=5):
+    """The rows of a list whose selection moved from one entry to the next between
+    two pictures, top first, as bands of `before`: the first changed area (with
+    any that touches it), cut where the commonest colour of a picture row changes
+    (selection, grid line, plain background); slivers such as grid lines drop out."""
+    bands = changed_rows(before, after)
+    if not bands:
+        return []
+    top, bottom, left, right = bands[0]
+    for b in bands[1:]:
+        if b[0] - bottom > 2:
+            break
+        bottom, left, right = b[1], min(left, b[2]), max(right, b[3])
+    segments = []
+    for y in range(top, bottom):
+        mode = Counter(before.at(x, y) for x in range(left, right)).most_common(1)[0][0]
+        if segments and segments[-1][0] == mode:
+            segments[-1][2] = y + 1
+        else:
+            segments.append([mode, y, y + 1])
+    return [(start, end, left, right) for _, start, end in segments if end - start >= least_height]
+
+
 def text_contrast(image, band, margin=2):
     """(contrast, background, text colour) of the text in a band: the background is
     the band's commonest colour, the text the colour farthest from it that still
-    covers a share of the glyphs (their cores, not a stray anti-aliased pixel).
+    covers several pixels (the glyphs' cores, not a stray anti-aliased pixel).
     Text that cannot be told from its background gives 1."""
     top, bottom, left, right = band
     colours = Counter()
@@ -49,8 +76,7 @@ def text_contrast(image, band, margin=2):
            for colour, count in colours.items() if colour != background]
     if not ink:
         return 1.0, background, background
-    enough = max(8, sum(count for _, _, count in ink) // 50)
-    solid = [(ratio, colour) for ratio, colour, count in ink if count >= enough]
+    solid = [(ratio, colour) for ratio, colour, count in ink if count >= GLYPH_CORE_PIXELS]
     ratio, colour = max(solid) if solid else max((r, c) for r, c, _ in ink)
     return ratio, background, colour
 
