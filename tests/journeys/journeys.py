@@ -44,6 +44,11 @@ def quoted(*paths):
     return " ".join('"%s"' % p for p in paths)
 
 
+def pair(run):
+    """The two short clips, a.avi and b.avi, by their full paths."""
+    return [os.path.join(run.media_pair, name) for name in ("a.avi", "b.avi")]
+
+
 # ----- steps a user takes -------------------------------------------------------------
 
 def other_window(p, what):
@@ -133,7 +138,7 @@ def journey_typed_folder(run):
 def journey_typed_paths(run):
     """Add... : two full paths, quoted, in the name field: both are queued."""
     p = run.start()
-    add_files(run, [quoted(os.path.join(run.media_pair, "a.avi"), os.path.join(run.media_pair, "b.avi"))])
+    add_files(run, [quoted(*pair(run))])
     convert_all(run, ["a.3gp", "b.3gp"])
     p.exit()
 
@@ -190,7 +195,7 @@ def journey_output_folder(run):
     p.desktop.wait_gone(p.pid, dialog)
     wait_for("config.ini to hold the chosen output folder",
              lambda: (p.config("setting", "outputFolder") or "").rstrip("/") == chosen, 10)
-    add_files(run, [quoted(os.path.join(run.media_pair, "a.avi"))])
+    add_files(run, [quoted(pair(run)[0])])
     p.key("alt+s")
     answer_finish_question(run)
     check(is_3gp(os.path.join(chosen, "a.3gp")), "a.3gp was not written to the chosen folder")
@@ -246,7 +251,7 @@ def journey_settings_countdown(run):
     p.desktop.wait_gone(p.pid, settings)
     check(p.config("setting", "autoPowerOff") == "1", "Escape in the settings changed config.ini")
 
-    add_files(run, [quoted(os.path.join(run.media_pair, "a.avi"))])
+    add_files(run, [quoted(pair(run)[0])])
     p.key("alt+s")
     countdown = p.dialog(p.language_text(2, "frmPowerOffWindows", "caption"), timeout=60)
     p.desktop.wait_active(countdown)
@@ -296,7 +301,7 @@ def restart_in(run, language):
     settings = p.dialog(p.language_text(language, "frmSetting", "caption"))
     p.key("Escape", window=settings)
     p.desktop.wait_gone(p.pid, settings)
-    add_files(run, [quoted(os.path.join(run.media_pair, "a.avi"))])
+    add_files(run, [quoted(pair(run)[0])])
     convert_all(run, ["a.3gp"], title=p.language_text(language, "App", "Title"))
     p.exit()
 
@@ -332,7 +337,7 @@ def journey_tab_leaves_list(run):
     """With entries in the list and the focus on it, Tab goes on to Add...: Space
     there opens the open-file dialog."""
     p = run.start()
-    add_files(run, [quoted(os.path.join(run.media_pair, "a.avi"), os.path.join(run.media_pair, "b.avi"))])
+    add_files(run, [quoted(*pair(run))])
     p.key("Tab", "space")  # the focus came back to the list, the first stop
     try:
         dialog = p.dialog(OPEN_TITLE, timeout=4)
@@ -346,7 +351,7 @@ def journey_tab_leaves_list(run):
 def journey_delete_removes(run):
     """Delete on the selected entry removes it: only the other one is converted."""
     p = run.start()
-    add_files(run, [quoted(os.path.join(run.media_pair, "a.avi"), os.path.join(run.media_pair, "b.avi"))])
+    add_files(run, [quoted(*pair(run))])
     # The list has the focus: Down and Up select the first entry wherever the
     # focus row stood (Remove acts on the selection only), then Delete.
     p.key("Down", "Up", "Delete")
@@ -361,7 +366,7 @@ def journey_focus_visible(run):
     """Every stop of the main window's Tab order shows the focus: a mark appears
     where the focus comes and goes where it leaves."""
     p = run.start()
-    add_files(run, [quoted(os.path.join(run.media_pair, "a.avi"))])
+    add_files(run, [quoted(pair(run)[0])])
     shots = [p.desktop.settled_shot(p.main)]
     for _ in range(16):
         p.key("Tab")
