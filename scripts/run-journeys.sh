@@ -51,4 +51,4 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
   { echo "run-journeys.sh: openbox did not start (see $results/openbox.log)" >&2; exit 1; }
 
-timeout 900 python3 tests/journeys/run.py --program "$program" --results "$results" "$@"
+PYTHONDONTWRITEBYTECODE=1 timeout 900 python3 tests/journeys/run.py --program "$program" --results "$results" "$@"
