@@ -114,11 +114,11 @@ chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   /bin/bash -c "cd /src/velbrin && $test_command"
 # CI's further runs: the real-world corpus and the key-driven journeys under Xvfb.
-for extra in run-realworld.sh run-journeys.sh; do
-  [ -x "$root/src/velbrin/scripts/$extra" ] || continue
+for extra in "run-realworld.sh build/velbrin" "run-journeys.sh build"; do
+  [ -x "$root/src/velbrin/scripts/${extra%% *}" ] || continue
   echo "== ./scripts/$extra (Debian $release, in chroot)"
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash -c "cd /src/velbrin && ./scripts/$extra build/velbrin"
+    /bin/bash -c "cd /src/velbrin && ./scripts/$extra"
 done
 result=PASSED

@@ -26,11 +26,13 @@ packages=(
   xvfb xauth
   # The screen-reader test walks the windows over AT-SPI in a D-Bus session.
   at-spi2-core dbus gir1.2-atspi-2.0 python3-gi python3-pyatspi
+  # The user journeys: a window manager, keys sent as a keyboard sends them, screenshots.
+  openbox xdotool x11-apps x11-utils
   # Help and "open the output folder": xdg-open and a CHM viewer it can hand help files to.
   xdg-utils xchm
   # The installation tests validate the desktop entry and the AppStream data.
   desktop-file-utils appstream
-  # The real-world corpus check (scripts/run-realworld.sh).
+  # The real-world corpus check (scripts/run-realworld.sh) and the user journeys.
   python3
 )
 case "$release" in
