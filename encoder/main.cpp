@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libm9s: converts one video file into a 3GP file with MPEG-4 video and AAC audio.
+#include "encoder/ExitCodeUsage.h"
 #include "encoder/Options.h"
 #include "encoder/ProgressMarkers.h"
 #include "encoder/StopControl.h"
@@ -17,9 +18,6 @@ extern "C" {
 
 namespace {
 
-constexpr int kBadCommandLine = 2;
-constexpr int kFailed = 1;
-
 // The one line the user sees: control characters in file names could break it.
 void Complain(const std::string& text) {
   std::string line = "libm9s: " + text;
@@ -35,28 +33,34 @@ void Complain(const std::string& text) {
 int main(int argc, char** argv) {
   const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.options.help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return 0;
+    std::fputs((UsageText() + ExitCodeUsage()).c_str(), stdout);
+    return ExitCode(EncoderExit::Converted);
   }
   if (!parsed.error.empty()) {
     Complain(parsed.error + " (libm9s -h shows the usage)");
-    return kBadCommandLine;
+    return ExitCode(EncoderExit::BadCommandLine);
   }
-  av_log_set_level(AV_LOG_WARNING);
+  // FFmpeg's warnings about sources it reads anyway are no news to the user;
+  // a failure ends with our one line.
+  av_log_set_level(AV_LOG_ERROR);
   try {
     StopControl stop;
     ProgressReporter progress(stdout);
     Transcoder session(parsed.options, stop, progress);
     session.Run();
+    if (session.StoppedEarly()) {
+      Complain("stopped on request before the end of " + parsed.options.source);
+      return ExitCode(EncoderExit::StoppedEarly);
+    }
   } catch (const EncodeError& e) {
     Complain(e.what());
-    return kFailed;
+    return ExitCode(e.Kind());
   } catch (const std::bad_alloc&) {
     Complain("out of memory");
-    return kFailed;
+    return ExitCode(EncoderExit::Failed);
   } catch (const std::exception& e) {
     Complain(std::string("unexpected failure: ") + e.what());
-    return kFailed;
+    return ExitCode(EncoderExit::Failed);
   }
-  return 0;
+  return ExitCode(EncoderExit::Converted);
 }

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "encoder/AnnouncedLength.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMicro = 1e6;
+// A length passed by this much is wrong, not a last frame's rounding.
+constexpr double kPassedBySeconds = 0.25;
+// An estimate from the share of the source read needs this share to mean much.
+constexpr double kEnoughRead = 0.05;
+
+// Off by more than a frame or two, or a few per cent of a long source.
+bool Differs(double announcedSeconds, double seconds) {
+  return std::abs(announcedSeconds - seconds) > std::max(0.5, 0.02 * seconds);
+}
+
+// A duration field whose every bit is set is a writer's "unknown".
+bool AllOnes(int64_t ticks) {
+  return ticks == 0xFFFFFFFFLL || ticks == 0xFFFFFFFFFFFFLL || ticks == INT64_MAX;
+}
+
+}  // namespace
+
+std::optional<int64_t> AnnouncedLength::Announce(int64_t microseconds) {
+  announced_ = std::max<int64_t>(microseconds, 0);
+  return announced_;
+}
+
+std::optional<int64_t> AnnouncedLength::Start(std::optional<int64_t> trusted) {
+  if (!trusted || *trusted <= 0) return std::nullopt;
+  return Announce(*trusted);
+}
+
+std::optional<int64_t> AnnouncedLength::Advance(double seconds, double readFraction) {
+  const bool known = readFraction >= kEnoughRead && readFraction <= 1;
+  if (announced_ && seconds <= *announced_ / kMicro + kPassedBySeconds) return std::nullopt;
+  if (!announced_ && !known) return std::nullopt;
+  // The share already read tells the rest; without it, half as much again.
+  const double estimate = known ? seconds / readFraction : seconds * 1.5;
+  return Announce(std::llround(std::max(estimate, seconds * 1.1 + 0.5) * kMicro));
+}
+
+std::optional<int64_t> AnnouncedLength::Finish(double seconds, bool wholeSource) {
+  // After an early stop, the announced length is the source's and the bar
+  // shows how far the conversion got.
+  if (!wholeSource || seconds <= 0) return std::nullopt;
+  if (announced_ && !Differs(*announced_ / kMicro, seconds)) return std::nullopt;
+  return Announce(std::llround(seconds * kMicro));
+}
+
+std::optional<int64_t> TrustedSourceLength(const AVFormatContext* input,
+                                           const std::vector<int>& usedStreams) {
+  if (input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return std::nullopt;
+  std::optional<int64_t> streams;
+  for (int index : usedStreams) {
+    const AVStream* s = input->streams[index];
+    if (s->duration == AV_NOPTS_VALUE || s->duration <= 0) continue;
+    if (AllOnes(s->duration)) return std::nullopt;
+    streams = std::max(streams.value_or(0), av_rescale_q(s->duration, s->time_base, AV_TIME_BASE_Q));
+  }
+  const int64_t header = input->duration;
+  if (header == AV_NOPTS_VALUE || header <= 0) return streams;
+  if (streams && Differs(header / kMicro, *streams / kMicro) &&
+      std::max(header, *streams) > 2 * std::min(header, *streams))
+    return std::nullopt;
+  return header;
+}
