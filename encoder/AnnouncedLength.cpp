@@ -18,7 +18,7 @@ constexpr double kEnoughRead = 0.05;
 
 // Off by more than a frame or two, or a few per cent of a long source.
 bool Differs(double announcedSeconds, double seconds) {
-  return std::abs(announcedSeconds - seconds) > std::max(0.5, 0.02 * seconds);
+  return std::abs(announcedSeconds - seconds) > std::max(0.15, 0.02 * seconds);
 }
 
 // A duration field whose every bit is set is a writer's "unknown".
@@ -63,7 +63,8 @@ std::optional<int64_t> TrustedSourceLength(const AVFormatContext* input,
     const AVStream* s = input->streams[index];
     if (s->duration == AV_NOPTS_VALUE || s->duration <= 0) continue;
     if (AllOnes(s->duration)) return std::nullopt;
-    streams = std::max(streams.value_or(0), av_rescale_q(s->duration, s->time_base, AV_TIME_BASE_Q));
+    streams =
+        std::max(streams.value_or(0), av_rescale_q(s->duration, s->time_base, AV_TIME_BASE_Q));
   }
   const int64_t header = input->duration;
   if (header == AV_NOPTS_VALUE || header <= 0) return streams;

@@ -44,8 +44,7 @@ void ProgressReporter::Advance(double seconds, double readFraction) {
   }
   const auto now = Clock::now();
   if (pending_ && now - last_ >= interval_) {
-    if (auto length = length_.Advance(position_, readFraction))
-      WriteLine(DurationMarker(*length));
+    if (auto length = length_.Advance(position_, readFraction)) WriteLine(DurationMarker(*length));
     WriteLine(TimeMarker(position_));
     pending_ = false;
     last_ = now;

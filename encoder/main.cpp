@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libm9s: converts one video file into a 3GP file with MPEG-4 video and AAC audio.
 #include "encoder/ExitCodeUsage.h"
+#include "encoder/FfmpegLog.h"
 #include "encoder/Options.h"
 #include "encoder/ProgressMarkers.h"
 #include "encoder/StopControl.h"
 #include "encoder/Transcoder.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include <cstdio>
 #include <exception>
@@ -42,18 +39,19 @@ int main(int argc, char** argv) {
   }
   // FFmpeg's warnings about sources it reads anyway are no news to the user;
   // a failure ends with our one line.
-  av_log_set_level(AV_LOG_ERROR);
+  FfmpegLog log;
   try {
     StopControl stop;
     ProgressReporter progress(stdout);
     Transcoder session(parsed.options, stop, progress);
     session.Run();
+    log.Release();
     if (session.StoppedEarly()) {
       Complain("stopped on request before the end of " + parsed.options.source);
       return ExitCode(EncoderExit::StoppedEarly);
     }
   } catch (const EncodeError& e) {
-    Complain(e.what());
+    Complain(WithDetail(e.what(), log.LastError()));
     return ExitCode(e.Kind());
   } catch (const std::bad_alloc&) {
     Complain("out of memory");
