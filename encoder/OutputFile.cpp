@@ -47,8 +47,15 @@ std::string TargetOf(const std::string& source, const std::string& output) {
   return resolved.string();
 }
 
-// The mode a plain new file gets here, as FFmpeg's own create would give it.
-mode_t NewFileMode() {
+// The replacement keeps the permissions of the file it replaces; a new file
+// gets those of a plain create. A file we may not write stays as it is, as
+// writing into it would have failed.
+mode_t ModeFor(const std::string& output, const std::string& target) {
+  struct stat seen {};
+  if (::stat(target.c_str(), &seen) == 0) {
+    if (::access(target.c_str(), W_OK) != 0) Unwritable(output, errno);
+    return seen.st_mode & 07777;
+  }
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -71,19 +78,15 @@ void CheckSourcePath(const std::string& source) {
 
 OutputFile::OutputFile(const std::string& source, const std::string& output)
     : output_(output), target_(TargetOf(source, output)) {
+  mode_ = ModeFor(output, target_);
   const std::filesystem::path target(target_);
   // A short fixed name: the output's own name may already be as long as a
   // name can be.
   std::string pattern = (target.parent_path() / ".libm9s-XXXXXX.part").string();
   const int fd = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
   if (fd < 0) Unwritable(output, errno);
-  FileDescriptor file(fd);
+  FileDescriptor(fd).TryClose();  // FFmpeg opens it by name, as its muxer reads it back
   temporary_ = pattern;
-  if (::fchmod(file.Get(), NewFileMode()) != 0) {
-    const int error = errno;
-    ::unlink(temporary_.c_str());
-    Unwritable(output, error);
-  }
 }
 
 OutputFile::~OutputFile() {
@@ -94,7 +97,8 @@ void OutputFile::Commit() {
   // On the disk before its name is: a power cut never leaves an empty file
   // where the old one was.
   FileDescriptor file(::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.IsOpen() || ::fsync(file.Get()) != 0) Unwritable(output_, errno);
+  if (!file.IsOpen() || ::fsync(file.Get()) != 0 || ::fchmod(file.Get(), mode_) != 0)
+    Unwritable(output_, errno);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) Unwritable(output_, errno);
   committed_ = true;
 }

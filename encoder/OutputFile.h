@@ -26,6 +26,7 @@ class OutputFile {
   std::string output_;
   std::string target_;  // the output, or the file its symbolic link names
   std::string temporary_;
+  unsigned mode_ = 0644;  // the permissions the output gets
   bool committed_ = false;
 };
 

@@ -131,14 +131,18 @@ TEST(EncoderOutput, anExistingOutputStaysWholeUnlessTheConversionSucceeds) {
     EXPECT_TRUE(Leftovers(dir.path()).empty());
   }
 
-  // The program's empty placeholder and an earlier file are simply replaced.
+  // The program's empty placeholder and an earlier file are simply replaced,
+  // keeping their permissions.
   for (const std::string& before : {std::string(), earlier}) {
     WriteFileBytes(output, before);
+    const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(output, perms);
     const EncoderResult r = RunEncoder(EncoderArgs(dir / "good.mp4", output));
     EXPECT_EQ(ExitCode(EncoderExit::Converted), r.exitCode) << r.err;
     const auto info = ProbeMedia(output);
     ASSERT_TRUE(info);
     EXPECT_EQ("mpeg4", info->videoCodec);
+    EXPECT_EQ(perms, fs::status(output).permissions());
     EXPECT_TRUE(Leftovers(dir.path()).empty());
   }
   // A folder that cannot be written in: nothing is created there.
