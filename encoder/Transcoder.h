@@ -44,8 +44,9 @@ class Transcoder {
   void StopDecoding();
   void RecordError(const std::string& text, EncoderExit kind = EncoderExit::Failed);
   // Runs one step; whatever it throws becomes the recorded error, so no
-  // exception ends a thread or skips completing the output.
-  void Guard(const std::function<void()>& step);
+  // exception ends a thread or skips completing the output. A failure of no
+  // particular kind counts as the step's own kind.
+  void Guard(const std::function<void()>& step, EncoderExit kind = EncoderExit::Failed);
   StreamPipeline* PipelineFor(int sourceIndex);
 
   EncoderOptions options_;

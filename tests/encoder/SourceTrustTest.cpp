@@ -172,10 +172,14 @@ TEST(EncoderMarkers, theLastDurationMarkerIsTheLengthConverted) {
   };
   // Uses ../shared/media/realworld when present: a fragmented MP4 whose
   // header says 39:46:05 for about a second.
-  if (const auto fragmented = RealWorldFile("exo_mp4_sample_fragmented.mp4"))
+  // And an AMR file, a bare stream named for what it is.
+  const auto fragmented = RealWorldFile("exo_mp4_sample_fragmented.mp4");
+  const auto amr = RealWorldFile("exo_amr_sample_nb.amr");
+  if (fragmented && amr) {
     cases.push_back({*fragmented, 1.0, false});
-  else
-    std::printf("../shared/media/realworld is absent: the fragmented MP4 case is skipped\n");
+    cases.push_back({*amr, 4.4, false});
+  } else
+    std::printf("../shared/media/realworld is absent: its two cases are skipped\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source.filename().string());
     const EncoderResult r = RunEncoder(EncoderArgs(c.source, dir / "out.3gp"));
