@@ -104,38 +104,36 @@ StreamPipeline* Transcoder::PipelineFor(int sourceIndex) {
 }
 
 void Transcoder::DecodeLoop() {
-  Guard(
-      [this] {
-        PacketPtr packet = NewPacket();
-        bool more = true;
-        while (more && !stop_.Requested()) {
-          int rc = av_read_frame(input_.get(), packet.get());
-          if (rc < 0 && stop_.Requested()) return;  // the read was interrupted on purpose
-          // FFmpeg's demuxers report a failed read as the end of the file too;
-          // only the input's own error state tells the two apart.
-          if (rc == AVERROR_EOF && input_->pb && input_->pb->error < 0) rc = input_->pb->error;
-          if (rc == AVERROR_EOF) break;
-          Check(rc, "cannot read the source ", options_.source, EncoderExit::SourceUnreadable);
-          StreamPipeline* pipeline = PipelineFor(packet->stream_index);
-          if (pipeline) {
-            const int index = packet->stream_index;
-            more = pipeline->Decode(packet.get(), [&](FramePtr frame) {
-              return queue_.Push({index, std::move(frame)});
-            });
-          }
-          av_packet_unref(packet.get());
-        }
-        if (!more || stop_.Requested()) return;
-        for (auto& p : pipelines_) {
-          const int index = p->SourceIndex();
-          p->Decode(nullptr, [&](FramePtr frame) {
-            return queue_.Push({index, std::move(frame)});
-          });
-        }
-        sourceEnded_ = true;
-      },
-      EncoderExit::SourceUnreadable);  // what fails here is reading or decoding the source
-  queue_.Push({-1, nullptr});          // the end, whatever ended it
+  const auto decode = [this] {
+    PacketPtr packet = NewPacket();
+    bool more = true;
+    while (more && !stop_.Requested()) {
+      int rc = av_read_frame(input_.get(), packet.get());
+      if (rc < 0 && stop_.Requested()) return;  // the read was interrupted on purpose
+      // FFmpeg's demuxers report a failed read as the end of the file too;
+      // only the input's own error state tells the two apart.
+      if (rc == AVERROR_EOF && input_->pb && input_->pb->error < 0) rc = input_->pb->error;
+      if (rc == AVERROR_EOF) break;
+      Check(rc, "cannot read the source ", options_.source, EncoderExit::SourceUnreadable);
+      StreamPipeline* pipeline = PipelineFor(packet->stream_index);
+      if (pipeline) {
+        const int index = packet->stream_index;
+        more = pipeline->Decode(packet.get(), [&](FramePtr frame) {
+          return queue_.Push({index, std::move(frame)});
+        });
+      }
+      av_packet_unref(packet.get());
+    }
+    if (!more || stop_.Requested()) return;
+    for (auto& p : pipelines_) {
+      const int index = p->SourceIndex();
+      p->Decode(nullptr, [&](FramePtr frame) { return queue_.Push({index, std::move(frame)}); });
+    }
+    sourceEnded_ = true;
+  };
+  // What fails here is reading or decoding the source.
+  Guard(decode, EncoderExit::SourceUnreadable);
+  queue_.Push({-1, nullptr});  // the end, whatever ended it
 }
 
 void Transcoder::StopDecoding() {
