@@ -13,7 +13,7 @@ namespace {
 constexpr double kMicro = 1e6;
 // A length passed by this much is wrong, not a last frame's rounding.
 constexpr double kPassedBySeconds = 0.25;
-// An estimate from the share of the source read needs this share to mean much.
+// A pace needs this share of the source read to mean much.
 constexpr double kEnoughRead = 0.05;
 
 // Off by more than a frame or two, or a few per cent of a long source.
@@ -39,12 +39,19 @@ std::optional<int64_t> AnnouncedLength::Start(std::optional<int64_t> trusted) {
 }
 
 std::optional<int64_t> AnnouncedLength::Advance(double seconds, double readFraction) {
-  const bool known = readFraction >= kEnoughRead && readFraction <= 1;
+  // The pace since the first position seen tells the rest; the share read
+  // before it includes FFmpeg's look ahead and says nothing of the pace.
+  const bool known = readFraction >= 0 && readFraction <= 1;
+  if (known && !first_) first_ = Sample{seconds, readFraction};
+  std::optional<double> estimate;
+  if (known && readFraction - first_->readFraction >= kEnoughRead && seconds > first_->seconds)
+    estimate = seconds + (1 - readFraction) * (seconds - first_->seconds) /
+                             (readFraction - first_->readFraction);
   if (announced_ && seconds <= *announced_ / kMicro + kPassedBySeconds) return std::nullopt;
-  if (!announced_ && !known) return std::nullopt;
-  // The share already read tells the rest; without it, half as much again.
-  const double estimate = known ? seconds / readFraction : seconds * 1.5;
-  return Announce(std::llround(std::max(estimate, seconds * 1.1 + 0.5) * kMicro));
+  if (!announced_ && !estimate) return std::nullopt;
+  // Without a pace, half as much again; never a length already reached.
+  const double length = std::max(estimate.value_or(seconds * 1.5), seconds * 1.1 + 0.5);
+  return Announce(std::llround(length * kMicro));
 }
 
 std::optional<int64_t> AnnouncedLength::Finish(double seconds, bool wholeSource) {

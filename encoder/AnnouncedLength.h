@@ -15,8 +15,9 @@ class AnnouncedLength {
   // The length to announce before converting, if the source gave a trusted one.
   std::optional<int64_t> Start(std::optional<int64_t> trusted);
   // The output has reached this many seconds, with this fraction of the
-  // source read (negative when unknown): a new length when the announced one
-  // is passed, or a first one when none was trusted.
+  // source read (negative when unknown): a new length, from the pace of
+  // reading, when the announced one is passed, or a first one when none was
+  // trusted.
   std::optional<int64_t> Advance(double seconds, double readFraction);
   // The conversion ended at this many seconds, at the end of the source or
   // not: the length reached, when the announced one differs from it.
@@ -25,7 +26,12 @@ class AnnouncedLength {
  private:
   std::optional<int64_t> Announce(int64_t microseconds);
 
+  struct Sample {
+    double seconds;
+    double readFraction;
+  };
   std::optional<int64_t> announced_;
+  std::optional<Sample> first_;  // the first position with the share read then
 };
 
 // The source's length as its header and streams give it, when they can be
