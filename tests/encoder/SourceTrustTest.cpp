@@ -111,7 +111,7 @@ TEST(AnnouncedLength, aLengthThatProvesWrongIsCorrected) {
        {{1, 0.125, 1600000}, {2, 0.25, 8 * kSecond}, {7.9, 1, {}}},
        true,
        7.9,
-       {}},
+       7900000},
       {"without a pace, by half as much again",
        2 * kSecond,
        {{4, -1, 6 * kSecond}},
@@ -167,8 +167,8 @@ TEST(EncoderMarkers, theLastDurationMarkerIsTheLengthConverted) {
   MakeMedia(dir / "true.avi", MediaKind::Avi, 3.0);
   struct Case {
     fs::path source;
-    double length;           // converted, within a frame or two
-    bool oneDurationMarker;  // the header was right from the start
+    double length;    // converted, within a frame or two
+    bool trueHeader;  // its length is announced first, before converting
   };
   std::vector<Case> cases = {
       {dir / "stream.m1v", 6.0, false},  // announces 0.04 s from its bit rate
@@ -177,8 +177,8 @@ TEST(EncoderMarkers, theLastDurationMarkerIsTheLengthConverted) {
       {dir / "true.avi", 3.0, true},
   };
   // Uses ../shared/media/realworld when present: a fragmented MP4 whose
-  // header says 39:46:05 for about a second.
-  // And an AMR file, a bare stream named for what it is.
+  // header says 39:46:05 for about a second, and an AMR file, a bare stream
+  // named for what it is.
   const auto fragmented = RealWorldFile("exo_mp4_sample_fragmented.mp4");
   const auto amr = RealWorldFile("exo_amr_sample_nb.amr");
   if (fragmented && amr) {
@@ -198,20 +198,19 @@ TEST(EncoderMarkers, theLastDurationMarkerIsTheLengthConverted) {
     const auto lastDuration =
         std::find_if(markers.rbegin(), markers.rend(), [](const Marker& m) { return m.duration; });
     ASSERT_NE(markers.rend(), lastDuration) << r.out;
-    EXPECT_NEAR(last, lastDuration->seconds, 0.15 + 0.02 * last) << r.out;
+    EXPECT_NEAR(last, lastDuration->seconds, 0.05 + 0.01 * last) << r.out;
+    if (c.trueHeader) {
+      EXPECT_TRUE(markers.front().duration) << r.out;
+      EXPECT_NEAR(c.length, markers.front().seconds, 0.1) << r.out;
+    }
     double reached = 0;
-    size_t durations = 0;
     for (const auto& m : markers) {
       if (!m.duration) {
         reached = m.seconds;
         continue;
       }
-      ++durations;
       EXPECT_GE(m.seconds + 0.01, reached) << r.out;
       EXPECT_LT(m.seconds, 3600) << r.out;
-    }
-    if (c.oneDurationMarker) {
-      EXPECT_EQ(1u, durations) << r.out;
     }
   }
 }
