@@ -16,10 +16,10 @@ constexpr double kPassedBySeconds = 0.25;
 // A pace needs this share of the source read to mean much.
 constexpr double kEnoughRead = 0.05;
 
-// Off by more than rounding, or a per cent of a long source: a short clip's
+// Off by more than the marker's rounding, or a per cent of a long source: a short clip's
 // bar should end at its end too.
 bool Differs(double announcedSeconds, double seconds) {
-  return std::abs(announcedSeconds - seconds) > std::max(0.05, 0.01 * seconds);
+  return std::abs(announcedSeconds - seconds) > std::max(0.02, 0.01 * seconds);
 }
 
 // A duration field whose every bit is set is a writer's "unknown".
