@@ -76,8 +76,8 @@ std::optional<int64_t> TrustedSourceLength(const AVFormatContext* input,
   }
   const int64_t header = input->duration;
   if (header == AV_NOPTS_VALUE || header <= 0) return streams;
-  if (streams && Differs(header / kMicro, *streams / kMicro) &&
-      std::max(header, *streams) > 2 * std::min(header, *streams))
-    return std::nullopt;
+  // A header far from the streams converted counts what is not converted (a
+  // long subtitle track) or is wrong: the streams tell the length to reach.
+  if (streams && std::max(header, *streams) > 2 * std::min(header, *streams)) return streams;
   return header;
 }

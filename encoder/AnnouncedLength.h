@@ -37,6 +37,6 @@ class AnnouncedLength {
 // The source's length as its header and streams give it, when they can be
 // believed: not one FFmpeg only estimated from the bit rate, not a duration
 // field left at "unknown" (all ones, as in fragmented MP4), and not a header
-// that disagrees with the streams it holds.
+// that disagrees with the streams converted (their own length counts then).
 std::optional<int64_t> TrustedSourceLength(const AVFormatContext* input,
                                            const std::vector<int>& usedStreams);

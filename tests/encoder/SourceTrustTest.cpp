@@ -165,16 +165,24 @@ TEST(EncoderMarkers, theLastDurationMarkerIsTheLengthConverted) {
   const std::string whole = ReadFileBytes(dir / "whole.mp4");
   WriteFileBytes(dir / "cut.mp4", whole.substr(0, whole.size() / 2));
   MakeMedia(dir / "true.avi", MediaKind::Avi, 3.0);
+  // A 2 s picture beside a subtitle track lasting 20 s, which the header counts.
+  WriteFileBytes(dir / "late.srt", "1\n00:00:19,000 --> 00:00:20,000\nlate\n\n");
+  ASSERT_EQ(0, RunCommand({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                           "testsrc2=size=320x240:rate=25:duration=2", "-i",
+                           (dir / "late.srt").string(), "-map", "0", "-map", "1", "-c:v", "mpeg4",
+                           "-c:s", "mov_text", (dir / "subtitled.mp4").string()},
+                          std::chrono::minutes(2)));
   struct Case {
     fs::path source;
-    double length;    // converted, within a frame or two
-    bool trueHeader;  // its length is announced first, before converting
+    double length;        // converted, within a frame or two
+    bool announcedFirst;  // that length is announced before converting
   };
   std::vector<Case> cases = {
       {dir / "stream.m1v", 6.0, false},  // announces 0.04 s from its bit rate
       {dir / "stream.mpg", 6.0, false},
       {dir / "cut.mp4", 3.0, false},  // announces the whole length
       {dir / "true.avi", 3.0, true},
+      {dir / "subtitled.mp4", 2.0, true},
   };
   // Uses ../shared/media/realworld when present: a fragmented MP4 whose
   // header says 39:46:05 for about a second, and an AMR file, a bare stream
@@ -199,7 +207,7 @@ TEST(EncoderMarkers, theLastDurationMarkerIsTheLengthConverted) {
         std::find_if(markers.rbegin(), markers.rend(), [](const Marker& m) { return m.duration; });
     ASSERT_NE(markers.rend(), lastDuration) << r.out;
     EXPECT_NEAR(last, lastDuration->seconds, 0.05 + 0.01 * last) << r.out;
-    if (c.trueHeader) {
+    if (c.announcedFirst) {
       EXPECT_TRUE(markers.front().duration) << r.out;
       EXPECT_NEAR(c.length, markers.front().seconds, 0.1) << r.out;
     }
