@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/AnnouncedLength.h"
 
+#include <algorithm>
+#include <cmath>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/ExitCodeUsage.h"
 
-#include "engine/EncoderExitCodes.h"
-
 #include <array>
 #include <utility>
+
+#include "engine/EncoderExitCodes.h"
 
 std::string ExitCodeUsage() {
   constexpr std::array<std::pair<EncoderExit, const char*>, 8> kMeanings{{

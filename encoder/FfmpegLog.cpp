@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/FfmpegLog.h"
 
+#include <atomic>
+#include <cstdio>
+
 extern "C" {
 #include <libavutil/log.h>
 }
-
-#include <atomic>
-#include <cstdio>
 
 namespace {
 

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/OutputFile.h"
 
-#include "encoder/AvHandles.h"
-#include "platform/FileDescriptor.h"
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,6 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "encoder/AvHandles.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/ProbeTrust.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 #include <algorithm>
 #include <array>
 #include <cctype>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace {
 

@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/SourceReader.h"
 
-#include "encoder/AvHandles.h"
-
-extern "C" {
-#include <libavutil/mem.h>
-}
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -14,6 +8,12 @@ extern "C" {
 
 #include <cerrno>
 #include <cstring>
+
+extern "C" {
+#include <libavutil/mem.h>
+}
+
+#include "encoder/AvHandles.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "encoder/StopControl.h"
-#include "platform/FileDescriptor.h"
+#include <atomic>
+#include <cstdint>
+#include <string>
 
 extern "C" {
 #include <libavformat/avio.h>
 }
 
-#include <atomic>
-#include <cstdint>
-#include <string>
+#include "encoder/StopControl.h"
+#include "platform/FileDescriptor.h"
 
 // FFmpeg's reads of the source. A read never blocks longer than a moment
 // without looking at the stop requests, so a source that stalls (a pipe whose
