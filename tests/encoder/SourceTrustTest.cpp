@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -150,6 +154,61 @@ TEST(AnnouncedLength, aLengthThatProvesWrongIsCorrected) {
       }
     }
     EXPECT_EQ(c.finalLength, length.Finish(c.endSeconds, c.wholeSource));
+  }
+}
+
+TEST(AnnouncedLength, onlyALengthTheSourceBearsOutIsTrusted) {
+  constexpr int64_t kSecond = AV_TIME_BASE;
+  struct Stream {
+    int64_t duration;  // in 1/1000 s; AV_NOPTS_VALUE when unknown
+  };
+  struct Case {
+    const char* name;
+    int64_t header;
+    AVDurationEstimationMethod method;
+    std::vector<Stream> streams;
+    std::optional<int64_t> trusted;
+  };
+  const Case cases[] = {
+      {"header and streams agree",
+       10 * kSecond,
+       AVFMT_DURATION_FROM_PTS,
+       {{10000}, {9900}},
+       10 * kSecond},
+      {"only from the bit rate", 10 * kSecond, AVFMT_DURATION_FROM_BITRATE, {{AV_NOPTS_VALUE}}, {}},
+      {"a field left at unknown",
+       143165 * kSecond,
+       AVFMT_DURATION_FROM_STREAM,
+       {{0xFFFFFFFFLL}},
+       {}},
+      {"a header counting a longer unused track",
+       20 * kSecond,
+       AVFMT_DURATION_FROM_STREAM,
+       {{2000}},
+       2 * kSecond},
+      {"streams only",
+       AV_NOPTS_VALUE,
+       AVFMT_DURATION_FROM_STREAM,
+       {{3000}, {AV_NOPTS_VALUE}},
+       3 * kSecond},
+      {"nothing known", AV_NOPTS_VALUE, AVFMT_DURATION_FROM_PTS, {{AV_NOPTS_VALUE}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> input(avformat_alloc_context(),
+                                                                       avformat_free_context);
+    ASSERT_TRUE(input);
+    input->duration = c.header;
+    input->duration_estimation_method = c.method;
+    std::vector<int> used;
+    for (const auto& stream : c.streams) {
+      AVStream* s = avformat_new_stream(input.get(), nullptr);
+      ASSERT_TRUE(s);
+      s->time_base = {1, 1000};
+      s->duration = stream.duration;
+      used.push_back(s->index);
+    }
+    EXPECT_EQ(c.trusted, TrustedSourceLength(input.get(), used));
   }
 }
 
