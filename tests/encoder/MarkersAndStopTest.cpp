@@ -94,6 +94,15 @@ bool AllThreadsAsleep(pid_t pid) {
   return !error && threads > 0;
 }
 
+// The process holds the file open.
+bool HasOpen(pid_t pid, const std::filesystem::path& file) {
+  std::error_code error;
+  for (const auto& fd :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    if (std::filesystem::read_symlink(fd.path(), error) == file) return true;
+  return false;
+}
+
 // The bytes the process has read so far, from any file.
 int64_t BytesRead(pid_t pid) {
   const std::string io = ProcText(pid, "io");
@@ -194,6 +203,9 @@ TEST(EncoderStop, aStalledSourceStopsWithinASecondOnEveryRequest) {
   };
   // The encoder's orphan comes back to this process, which can then see how it ended.
   ASSERT_EQ(0, ::prctl(PR_SET_CHILD_SUBREAPER, 1));
+  struct EndSubreaper {
+    ~EndSubreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+  } endSubreaper;
   for (const bool sent : {false, true}) {
     for (const auto& way : ways) {
       SCOPED_TRACE(std::string(way.name) + (sent ? " after some data" : " before any data"));
@@ -214,10 +226,11 @@ TEST(EncoderStop, aStalledSourceStopsWithinASecondOnEveryRequest) {
             child.WaitForOutput([](auto& o) { return o.find('\n') != std::string::npos; }, 10s));
         encoder = std::stoi(child.Output().substr(child.Output().find("pid=") + 4));
       }
-      // Everything sent was read and the encoder has nothing left to do.
+      // The encoder reads the source, everything sent was read, and it has
+      // nothing left to do.
       ASSERT_TRUE(child.WaitForOutput(
           [&](const std::string&) {
-            return ProcText(writer.pid(), "comm") == "sleep\n" &&
+            return HasOpen(encoder, source) && ProcText(writer.pid(), "comm") == "sleep\n" &&
                    BytesRead(encoder) >= (sent ? partSize : 0) && AllThreadsAsleep(encoder);
           },
           30s));
@@ -250,5 +263,4 @@ TEST(EncoderStop, aStalledSourceStopsWithinASecondOnEveryRequest) {
       }
     }
   }
-  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
