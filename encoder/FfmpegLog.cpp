@@ -33,9 +33,9 @@ FfmpegLog::~FfmpegLog() {
 
 void FfmpegLog::Add(void* owner, int level, const char* format, va_list args) {
   char text[1024];
-  int printPrefix = 1;
-  av_log_format_line2(owner, level, format, args, text, sizeof text, &printPrefix);
   std::lock_guard lock(mutex_);
+  // The prefix starts a line only, as FFmpeg's own log has it.
+  av_log_format_line2(owner, level, format, args, text, sizeof text, &printPrefix_);
   partial_ += text;
   if (partial_.empty() || partial_.back() != '\n') return;
   held_.push_back(partial_);

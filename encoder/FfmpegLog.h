@@ -29,6 +29,7 @@ class FfmpegLog {
   std::deque<std::string> held_;
   std::string lastError_;
   std::string partial_;  // a message whose line has not ended yet
+  int printPrefix_ = 1;
 };
 
 // Our failure line with FFmpeg's last error as its detail, when it adds one.

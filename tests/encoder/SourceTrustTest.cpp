@@ -235,11 +235,12 @@ TEST(EncoderMarkers, theLastDurationMarkerIsTheLengthConverted) {
     fs::path source;
     double length;        // converted, within a frame or two
     bool announcedFirst;  // that length is announced before converting
+    bool quiet = true;    // FFmpeg only warns: nothing reaches standard error
   };
   std::vector<Case> cases = {
       {dir / "stream.m1v", 6.0, false},  // announces 0.04 s from its bit rate
       {dir / "stream.mpg", 6.0, false},
-      {dir / "cut.mp4", 3.0, false},  // announces the whole length
+      {dir / "cut.mp4", 3.0, false, false},  // announces the whole length; a partial file
       {dir / "true.avi", 3.0, true},
       {dir / "subtitled.mp4", 2.0, true},
   };
@@ -257,6 +258,9 @@ TEST(EncoderMarkers, theLastDurationMarkerIsTheLengthConverted) {
     SCOPED_TRACE(c.source.filename().string());
     const EncoderResult r = RunEncoder(EncoderArgs(c.source, dir / "out.3gp"));
     EXPECT_EQ(ExitCode(EncoderExit::Converted), r.exitCode) << r.err;
+    if (c.quiet) {
+      EXPECT_EQ("", r.err);
+    }
     const auto markers = Markers(r);
     ASSERT_GE(markers.size(), 2u);
     ASSERT_FALSE(markers.back().duration);
