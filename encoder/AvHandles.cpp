@@ -18,12 +18,12 @@ std::string AvErrorText(int code) {
   return text;
 }
 
-int Check(int code, std::string_view what, std::string_view detail) {
+int Check(int code, std::string_view what, std::string_view detail, EncoderExit kind) {
   if (code >= 0) [[likely]]
     return code;
   std::string text(what);
   text.append(detail).append(": ").append(AvErrorText(code));
-  throw EncodeError(text);
+  throw EncodeError(text, kind);
 }
 
 AvSettings::~AvSettings() { av_dict_free(&entries_); }

@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "engine/EncoderExitCodes.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -52,18 +54,25 @@ using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphFree>;
 using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutFree>;
 using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoFree>;
 
-// A failure that ends the conversion; its text is the one line the user sees.
+// A failure that ends the conversion; its text is the one line the user sees
+// and its kind the exit code.
 class EncodeError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EncodeError(const std::string& text, EncoderExit kind = EncoderExit::Failed)
+      : std::runtime_error(text), kind_(kind) {}
+  EncoderExit Kind() const { return kind_; }
+
+ private:
+  EncoderExit kind_;
 };
 
 // FFmpeg's text for an AVERROR code.
 std::string AvErrorText(int code);
-// Throws EncodeError "<what><detail>: <FFmpeg's text>" when code is negative;
-// returns code. The text is put together only then, so the calls made for
-// every packet and frame cost no allocation.
-int Check(int code, std::string_view what, std::string_view detail = {});
+// Throws EncodeError "<what><detail>: <FFmpeg's text>" of that kind when code
+// is negative; returns code. The text is put together only then, so the calls
+// made for every packet and frame cost no allocation.
+int Check(int code, std::string_view what, std::string_view detail = {},
+          EncoderExit kind = EncoderExit::Failed);
 
 // Settings handed to one of FFmpeg's open calls, which takes out what it uses.
 class AvSettings {

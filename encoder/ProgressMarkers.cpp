@@ -33,22 +33,26 @@ void ProgressReporter::WriteLine(const std::string& line) {
   std::fflush(out_);
 }
 
-void ProgressReporter::Duration(int64_t microseconds) { WriteLine(DurationMarker(microseconds)); }
+void ProgressReporter::Announce(std::optional<int64_t> trusted) {
+  if (auto length = length_.Start(trusted)) WriteLine(DurationMarker(*length));
+}
 
-void ProgressReporter::Advance(double seconds) {
+void ProgressReporter::Advance(double seconds, double readFraction) {
   if (seconds > position_) {
     position_ = seconds;
     pending_ = true;
   }
   const auto now = Clock::now();
   if (pending_ && now - last_ >= interval_) {
+    if (auto length = length_.Advance(position_, readFraction)) WriteLine(DurationMarker(*length));
     WriteLine(TimeMarker(position_));
     pending_ = false;
     last_ = now;
   }
 }
 
-void ProgressReporter::Finish() {
+void ProgressReporter::Finish(bool wholeSource) {
+  if (auto length = length_.Finish(position_, wholeSource)) WriteLine(DurationMarker(*length));
   WriteLine(TimeMarker(position_));
   pending_ = false;
 }

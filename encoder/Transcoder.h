@@ -4,11 +4,14 @@
 #include "encoder/AvHandles.h"
 #include "encoder/FrameQueue.h"
 #include "encoder/Options.h"
+#include "encoder/OutputFile.h"
 #include "encoder/PacketLookahead.h"
 #include "encoder/ProgressMarkers.h"
+#include "encoder/SourceReader.h"
 #include "encoder/StopControl.h"
 #include "encoder/StreamPipeline.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,7 +22,8 @@
 
 // One conversion: the source, the output, a pipeline per used stream and the
 // decoding thread that feeds them. Run() returns when the output is complete
-// (also after an early stop) and throws EncodeError with the first failure.
+// and in place (also after an early stop) and throws EncodeError with the
+// first failure, leaving the output path as it was.
 class Transcoder {
  public:
   Transcoder(const EncoderOptions& options, const StopControl& stop, ProgressReporter& progress);
@@ -28,6 +32,8 @@ class Transcoder {
   Transcoder& operator=(const Transcoder&) = delete;
 
   void Run();
+  // A stop was asked for before the whole source was converted.
+  bool StoppedEarly() const { return stop_.Requested() && !wholeSource_; }
 
  private:
   void OpenInput();
@@ -37,15 +43,18 @@ class Transcoder {
   void Finish();
   void WritePacket(AVPacket* packet);
   void StopDecoding();
-  void RecordError(const std::string& text);
+  void RecordError(const std::string& text, EncoderExit kind = EncoderExit::Failed);
   // Runs one step; whatever it throws becomes the recorded error, so no
-  // exception ends a thread or skips completing the output.
-  void Guard(const std::function<void()>& step);
+  // exception ends a thread or skips completing the output. A failure of no
+  // particular kind counts as the step's own kind.
+  void Guard(const std::function<void()>& step, EncoderExit kind = EncoderExit::Failed);
   StreamPipeline* PipelineFor(int sourceIndex);
 
   EncoderOptions options_;
   const StopControl& stop_;
   ProgressReporter& progress_;
+  std::unique_ptr<OutputFile> outputFile_;
+  std::unique_ptr<SourceReader> reader_;  // outlives the input that reads through it
   InputContextPtr input_;
   PacketLookahead lookahead_;  // read ahead for the choice of streams
   OutputContextPtr output_;
@@ -53,7 +62,9 @@ class Transcoder {
   FrameQueue queue_{8};
   std::thread decoder_;
   std::mutex errorMutex_;
-  std::optional<std::string> firstError_;
+  std::optional<EncodeError> firstError_;
+  std::atomic<bool> sourceEnded_{false};  // the decoding thread reached the source's end
+  bool wholeSource_ = false;  // and everything it decoded was encoded; encoding thread only
   bool headerWritten_ = false;
   int64_t packetsWritten_ = 0;  // by the encoding thread only
 };

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libm9s: converts one video file into a 3GP file with MPEG-4 video and AAC audio.
+#include "encoder/ExitCodeUsage.h"
+#include "encoder/FfmpegLog.h"
 #include "encoder/Options.h"
 #include "encoder/ProgressMarkers.h"
 #include "encoder/StopControl.h"
 #include "encoder/Transcoder.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include <cstdio>
 #include <exception>
@@ -16,9 +14,6 @@ extern "C" {
 #include <vector>
 
 namespace {
-
-constexpr int kBadCommandLine = 2;
-constexpr int kFailed = 1;
 
 // The one line the user sees: control characters in file names could break it.
 void Complain(const std::string& text) {
@@ -35,28 +30,35 @@ void Complain(const std::string& text) {
 int main(int argc, char** argv) {
   const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.options.help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return 0;
+    std::fputs((UsageText() + ExitCodeUsage()).c_str(), stdout);
+    return ExitCode(EncoderExit::Converted);
   }
   if (!parsed.error.empty()) {
     Complain(parsed.error + " (libm9s -h shows the usage)");
-    return kBadCommandLine;
+    return ExitCode(EncoderExit::BadCommandLine);
   }
-  av_log_set_level(AV_LOG_WARNING);
+  // FFmpeg's warnings about sources it reads anyway are no news to the user;
+  // a failure ends with our one line.
+  FfmpegLog log;
   try {
     StopControl stop;
     ProgressReporter progress(stdout);
     Transcoder session(parsed.options, stop, progress);
     session.Run();
+    log.Release();
+    if (session.StoppedEarly()) {
+      Complain("stopped on request before the end of " + parsed.options.source);
+      return ExitCode(EncoderExit::StoppedEarly);
+    }
   } catch (const EncodeError& e) {
-    Complain(e.what());
-    return kFailed;
+    Complain(WithDetail(e.what(), log.LastError()));
+    return ExitCode(e.Kind());
   } catch (const std::bad_alloc&) {
     Complain("out of memory");
-    return kFailed;
+    return ExitCode(EncoderExit::Failed);
   } catch (const std::exception& e) {
     Complain(std::string("unexpected failure: ") + e.what());
-    return kFailed;
+    return ExitCode(EncoderExit::Failed);
   }
-  return 0;
+  return ExitCode(EncoderExit::Converted);
 }

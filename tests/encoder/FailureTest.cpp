@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/EncoderExitCodes.h"
 #include "tests/encoder/EncoderRun.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"
@@ -55,23 +56,34 @@ TEST(EncoderFailure, badSourcesAndOutputsEndWithOneLineAndNoHang) {
   const std::string good = (dir / "good.mp4").string();
   const std::string out = (dir / "out.3gp").string();
 
-  const std::pair<EncoderArgs, const char*> cases[] = {
-      {EncoderArgs((dir / "missing.avi").string(), out), "missing.avi"},
-      {EncoderArgs((dir / "empty.avi").string(), out), "empty.avi"},
-      {EncoderArgs((dir / "noise.avi").string(), out), "noise.avi"},
-      {EncoderArgs((dir / "half.mp4").string(), out), "half.mp4"},
-      {EncoderArgs((dir / "blank.avi").string(), out), "decoded"},
-      {EncoderArgs((dir / "headers.rm").string(), out), "decoded from"},
-      {EncoderArgs(good, (dir / "no" / "such" / "out.3gp").string()), "out.3gp"},
-      {EncoderArgs(good, (dir / "file" / "out.3gp").string()), "out.3gp"},
-      {EncoderArgs(good, out).Set("-s", "0x0"), "-s"},
-      {EncoderArgs(good, out).Set("-r", "abc"), "-r"},
-      {EncoderArgs(good, out).Set("-q", "1"), "unknown option '-q'"},
-      {EncoderArgs(good, out).Set("-ab", ""), "-ab"},
+  constexpr EncoderExit kMissing = EncoderExit::SourceMissing;
+  constexpr EncoderExit kUnreadable = EncoderExit::SourceUnreadable;
+  constexpr EncoderExit kUnwritable = EncoderExit::OutputUnwritable;
+  constexpr EncoderExit kCommandLine = EncoderExit::BadCommandLine;
+  struct Case {
+    EncoderArgs args;
+    const char* cause;
+    EncoderExit exit;
   };
-  for (const auto& [args, cause] : cases) {
+  const Case cases[] = {
+      {EncoderArgs((dir / "missing.avi").string(), out), "missing.avi", kMissing},
+      {EncoderArgs((dir / "empty.avi").string(), out), "empty.avi", kUnreadable},
+      {EncoderArgs((dir / "noise.avi").string(), out), "noise.avi", kUnreadable},
+      {EncoderArgs((dir / "half.mp4").string(), out), "half.mp4", kUnreadable},
+      {EncoderArgs((dir / "blank.avi").string(), out), "decoded", kUnreadable},
+      {EncoderArgs((dir / "headers.rm").string(), out), "decoded from", kUnreadable},
+      {EncoderArgs(good, (dir / "no" / "such" / "out.3gp").string()), "out.3gp", kUnwritable},
+      {EncoderArgs(good, (dir / "file" / "out.3gp").string()), "out.3gp", kUnwritable},
+      {EncoderArgs(good, out).Set("-s", "0x0"), "-s", kCommandLine},
+      {EncoderArgs(good, out).Set("-r", "abc"), "-r", kCommandLine},
+      {EncoderArgs(good, out).Set("-q", "1"), "unknown option '-q'", kCommandLine},
+      {EncoderArgs(good, out).Set("-ab", ""), "-ab", kCommandLine},
+  };
+  for (const auto& [args, cause, exit] : cases) {
     SCOPED_TRACE(cause);
-    ExpectOneLineFailure(RunEncoder(args, 5s), cause);
+    const EncoderResult r = RunEncoder(args, 5s);
+    ExpectOneLineFailure(r, cause);
+    EXPECT_EQ(ExitCode(exit), r.exitCode);
     // Nothing that would pass for a video is left behind.
     const auto left = ProbeMedia(out);
     EXPECT_FALSE(left && left->videoFrames + left->audioPackets > 0);

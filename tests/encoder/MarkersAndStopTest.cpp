@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/EncoderExitCodes.h"
 #include "engine/EncoderProgress.h"
 #include "engine/MarkerProtocol.h"
 #include "tests/encoder/EncoderRun.h"
@@ -8,12 +9,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -75,32 +79,36 @@ std::string ProcText(pid_t pid, const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// 'S' while the main thread sleeps in a blocking call.
-char MainThreadState(pid_t pid) {
-  const std::string stat = ProcText(pid, "stat");
-  const size_t paren = stat.rfind(')');
-  return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
-}
-
-bool SignalPending(pid_t pid, int signal) {
-  const std::string status = ProcText(pid, "status");
-  const size_t at = status.find("ShdPnd:");
-  return at != std::string::npos &&
-         ((std::stoull(status.substr(at + 7), nullptr, 16) >> (signal - 1)) & 1) != 0;
-}
-
-size_t ThreadCount(pid_t pid) {
+// Every thread of the process is sleeping in a blocking call.
+bool AllThreadsAsleep(pid_t pid) {
   std::error_code error;
-  auto tasks = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error);
-  return error ? 0 : static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
+  size_t threads = 0;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    const std::string stat = ProcText(pid, "task/" + task.path().filename().string() + "/stat");
+    const size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
+      return false;
+    ++threads;
+  }
+  return !error && threads > 0;
 }
 
-struct WriteEnd {
-  int fd = -1;
-  ~WriteEnd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+// The process holds the file open.
+bool HasOpen(pid_t pid, const std::filesystem::path& file) {
+  std::error_code error;
+  for (const auto& fd :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    if (std::filesystem::read_symlink(fd.path(), error) == file) return true;
+  return false;
+}
+
+// The bytes the process has read so far, from any file.
+int64_t BytesRead(pid_t pid) {
+  const std::string io = ProcText(pid, "io");
+  const size_t at = io.find("rchar:");
+  return at == std::string::npos ? -1 : std::stoll(io.substr(at + 6));
+}
 
 }  // namespace
 
@@ -145,7 +153,7 @@ TEST_F(EncoderLongRun, quitOnInputOrSigtermEndsPromptlyWithAPlayableFile) {
   for (const auto& [name, ask] : ways) {
     SCOPED_TRACE(name);
     auto [code, took] = StopAfterOneSecond(ask, name);
-    EXPECT_EQ(0, code);
+    EXPECT_EQ(ExitCode(EncoderExit::StoppedEarly), code);
     EXPECT_LT(took, 1s);
     std::string error;
     auto info = ProbeMedia(Out(name), &error);
@@ -171,43 +179,88 @@ TEST_F(EncoderLongRun, endOfInputIsNoStop) {
   EXPECT_NEAR(kLongSeconds, info->durationSeconds, 0.5);
 }
 
-// A signal after the first request ends the encoder at once, even when the
-// orderly stop cannot finish: here the source is a pipe that never delivers.
-TEST(EncoderStop, aSignalAfterTheFirstRequestEndsAStuckEncoderAtOnce) {
+// A source that stalls (a pipe whose writer keeps it open but sends nothing
+// more) still stops within a second on every kind of request, before the
+// first byte or after some of it was converted; what was converted plays and
+// an output that nothing was converted for stays as it was.
+TEST(EncoderStop, aStalledSourceStopsWithinASecondOnEveryRequest) {
   TempDir dir;
-  const auto source = dir / "never.ts";
+  MakeMediaWith(dir / "part.ts", 4.0, {}, {},
+                {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpegts"});
+  const auto partSize = static_cast<int64_t>(std::filesystem::file_size(dir / "part.ts"));
+  const auto source = dir / "stalled.ts";
   ASSERT_EQ(0, ::mkfifo(source.c_str(), 0600));
-  const std::pair<const char*, std::function<void(ChildProcess&)>> firsts[] = {
-      {"signal",
-       [&](ChildProcess& c) {
-         c.Signal(SIGINT);
-         // Signals pending together arrive as one.
-         EXPECT_TRUE(c.WaitForOutput([&](auto&) { return !SignalPending(c.pid(), SIGINT); }, 10s));
-       }},
-      {"quit line",
-       [&](ChildProcess& c) {
-         c.WriteInput("quit\n");
-         // The input watcher ends with the quit line.
-         EXPECT_TRUE(c.WaitForOutput([&](auto&) { return ThreadCount(c.pid()) == 1; }, 10s));
-       }},
+  struct Way {
+    const char* name;
+    std::function<void(ChildProcess&)> ask;  // given the encoder or its parent
+    bool throughParent;
   };
-  for (const auto& [name, first] : firsts) {
-    SCOPED_TRACE(name);
-    ChildProcess child(EncoderArgs(source, dir / "out.3gp").args);
-    // Opening our end lets the encoder's open go on to a read that blocks.
-    WriteEnd writer;
-    ASSERT_TRUE(child.WaitForOutput(
-        [&](auto&) {
-          writer.fd = ::open(source.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-          return writer.fd >= 0;
-        },
-        10s));
-    ASSERT_TRUE(
-        child.WaitForOutput([&](auto&) { return MainThreadState(child.pid()) == 'S'; }, 10s));
-    first(child);
-    child.Signal(SIGINT);
-    auto code = child.Wait(5s);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(128 + SIGINT, *code);
+  const Way ways[] = {
+      {"quit", [](ChildProcess& c) { c.WriteInput("quit\n"); }, false},
+      {"SIGTERM", [](ChildProcess& c) { c.Signal(SIGTERM); }, false},
+      {"SIGINT", [](ChildProcess& c) { c.Signal(SIGINT); }, false},
+      {"parent's death", [](ChildProcess& c) { c.Signal(SIGKILL); }, true},
+  };
+  // The encoder's orphan comes back to this process, which can then see how it ended.
+  ASSERT_EQ(0, ::prctl(PR_SET_CHILD_SUBREAPER, 1));
+  struct EndSubreaper {
+    ~EndSubreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+  } endSubreaper;
+  for (const bool sent : {false, true}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(way.name) + (sent ? " after some data" : " before any data"));
+      const auto out = dir / "out.3gp";
+      WriteFileBytes(out, "");  // the program's placeholder
+      // The writer sends the whole part (or nothing), then holds the pipe open.
+      ChildProcess writer({"/bin/sh", "-c",
+                           "exec >\"$1\"; [ -z \"$2\" ] || cat \"$2\"; exec sleep 600", "sh",
+                           source.string(), sent ? (dir / "part.ts").string() : ""});
+      EncoderArgs args(source, out);
+      std::vector<std::string> argv = args.args;
+      if (way.throughParent)
+        argv.insert(argv.begin(), {"/bin/sh", "-c", "\"$@\" & echo pid=$!; wait", "sh"});
+      ChildProcess child(argv);
+      pid_t encoder = child.pid();
+      if (way.throughParent) {
+        ASSERT_TRUE(
+            child.WaitForOutput([](auto& o) { return o.find('\n') != std::string::npos; }, 10s));
+        encoder = std::stoi(child.Output().substr(child.Output().find("pid=") + 4));
+      }
+      // The encoder reads the source, everything sent was read, and it has
+      // nothing left to do.
+      ASSERT_TRUE(child.WaitForOutput(
+          [&](const std::string&) {
+            return HasOpen(encoder, source) && ProcText(writer.pid(), "comm") == "sleep\n" &&
+                   BytesRead(encoder) >= (sent ? partSize : 0) && AllThreadsAsleep(encoder);
+          },
+          30s));
+      const auto asked = ChildProcess::Clock::now();
+      way.ask(child);
+      std::optional<int> code;
+      ChildProcess::Clock::time_point ended;
+      if (way.throughParent) {
+        child.Wait(10s);
+        int status = 0;
+        for (int i = 0; i < 1000 && ::waitpid(encoder, &status, WNOHANG) == 0; ++i)
+          std::this_thread::sleep_for(10ms);
+        ended = ChildProcess::Clock::now();
+        if (WIFEXITED(status)) code = WEXITSTATUS(status);
+      } else {
+        code = child.Wait(10s);
+        ended = child.EndedAt();
+      }
+      ASSERT_TRUE(code.has_value());
+      EXPECT_EQ(ExitCode(EncoderExit::StoppedEarly), *code);
+      EXPECT_LT(ended - asked, 1s);
+      if (sent) {
+        std::string error;
+        const auto info = ProbeMedia(out, &error);
+        ASSERT_TRUE(info) << error;
+        EXPECT_EQ("mpeg4", info->videoCodec);
+        EXPECT_GE(info->durationSeconds, 1.5);
+      } else {
+        EXPECT_EQ("", ReadFileBytes(out));  // nothing converted, nothing replaced
+      }
+    }
   }
 }

@@ -262,8 +262,12 @@ TEST_F(RunTest, EncoderStopsWhenVelbrinIsKilled) {
   ASSERT_TRUE(WaitFor(
       [&] {
         encoders = EncoderChildren(velbrin.pid());
-        std::error_code error;  // more than the placeholder: the encoder has begun writing
-        const bool writing = fs::file_size(dir / "out" / "slow.3gp", error) > 6 && !error;
+        // More than the placeholder: the encoder has begun writing, into its
+        // temporary file beside the output.
+        bool writing = false;
+        std::error_code error;
+        for (const auto& f : fs::directory_iterator(dir / "out", error))
+          writing = writing || (f.is_regular_file(error) && f.file_size(error) > 6);
         return !encoders.empty() && writing && feeder->Fed() >= 20;
       },
       milliseconds(60000)));
