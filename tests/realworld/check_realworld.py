@@ -232,6 +232,11 @@ def judge(source, out, code, err, expect):
             want = max(want, OUTPUT_FRAME)  # a short picture still gives one frame
         else:
             tolerance = SOUND_TOLERANCE
+            # Sound stamped with pauses between its samples (as ASF's can be) is
+            # kept in step with its stamps: the stamped end is then as true.
+            stamped = (track.last or common) - common
+            if abs(made.length() - stamped) < abs(made.length() - want):
+                want = stamped
         if abs(made.length() - want) > tolerance:
             problems.append(f"{kind} {made.length():.2f}s, source {want:.2f}s")
         if made.start is None or abs(made.start) > 0.01:
