@@ -264,7 +264,8 @@ TEST_F(MainWindowTest, openFileDialogAddsChosenNamesAndRemembersTheGroup) {
     return int(QDialog::Rejected);
   };
   window->ActionFileAddExecute();
-  EXPECT_TRUE(shownFilters.value(2).startsWith(shownFilter + " (")) << shownFilter.toStdString();
+  // Qt 6.4 names the chosen group without its patterns, Qt 6.8 with them.
+  EXPECT_EQ(shownFilter.section(" (", 0, 0), shownFilters.value(2).section(" (", 0, 0));
   EXPECT_EQ(Entries().size(), 2);
 }
 
