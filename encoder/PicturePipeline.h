@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "encoder/DisposableFrames.h"
+#include "encoder/PictureFit.h"
 #include "encoder/SimpleProfileLevel.h"
 #include "encoder/StreamPipeline.h"
 #include "encoder/VideoRatePolicy.h"
+
+#include <optional>
 
 // The picture's road: upright, fitted to the output size in its true shape,
 // at the output frame rate, to MPEG-4 Simple Profile at the chosen level.
@@ -14,9 +18,14 @@ class PicturePipeline : public StreamPipeline {
  public:
   PicturePipeline(AVFormatContext* input, int streamIndex, int64_t origin);
 
+  // Leaves out the packets of pictures that nothing refers to and that the
+  // frame rate step would drop, then decodes as every stream does.
+  bool Decode(const AVPacket* packet, const FrameSink& sink) override;
   void Encode(FramePtr frame, const PacketSink& sink) override;
 
  protected:
+  void ReduceDecoding(const EncoderOptions& options) override;
+  void Decoded(AVFrame* frame) override;
   const AVCodec* FindEncoder() const override;
   void Configure(const EncoderOptions& options, AVCodecContext* enc, AvSettings& settings) override;
   void Opened() override;
@@ -26,6 +35,8 @@ class PicturePipeline : public StreamPipeline {
 
  private:
   void BuildPictureGraph(const AVFrame* first);
+  PictureFit SourceFit(const AVFrame* first) const;
+  bool LeftOut(const AVPacket& packet) const;
 
   AVRational sourceRate_{};            // guessed once, before the demuxer runs on its own
   int64_t nextPts_ = AV_NOPTS_VALUE;   // for frames without a time stamp
@@ -35,4 +46,7 @@ class PicturePipeline : public StreamPipeline {
   VideoRatePolicy rate_;
   int outputWidth_ = 0;
   int outputHeight_ = 0;
+  // Used by the decoding thread only, set before it starts.
+  std::optional<UnitLayout> units_;  // set when disposable pictures can be told apart
+  bool decodedOne_ = false;
 };

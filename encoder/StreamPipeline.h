@@ -48,6 +48,12 @@ class StreamPipeline {
  protected:
   StreamPipeline(AVFormatContext* input, int streamIndex, int64_t origin);
 
+  // What the decoder may leave out for these options; called before the
+  // encoder opens, while no packet has reached the decoder.
+  virtual void ReduceDecoding(const EncoderOptions&) {}
+  // The decoder again at 1/2^lowres of the size and with this many threads
+  // (0: FFmpeg's choice); the first one stays when the new one cannot open.
+  void ReopenDecoder(int lowres, int threads);
   // The encoder for this kind, set up from the options before it opens.
   virtual const AVCodec* FindEncoder() const = 0;
   virtual void Configure(const EncoderOptions& options, AVCodecContext* enc,
@@ -85,6 +91,7 @@ class StreamPipeline {
   int64_t firstPacketTime_ = AV_NOPTS_VALUE;  // in the source's time base
 
  private:
+  CodecContextPtr OpenDecoder(int lowres, int threads) const;
   void DrainGraph(const PacketSink& sink);
   int CloseGraphInput(int64_t endPts);
 
