@@ -116,7 +116,20 @@ bool PicturePipeline::LeftOut(const AVPacket& packet) const {
 
 bool PicturePipeline::Decode(const AVPacket* packet, const FrameSink& sink) {
   if (packet && LeftOut(*packet)) return true;
-  return StreamPipeline::Decode(packet, sink);
+  bool accepted = true;
+  const auto handOn = [&](AVFrame* filtered) {
+    if (!accepted) return;
+    FramePtr frame = NewFrame();
+    av_frame_move_ref(frame.get(), filtered);
+    accepted = sink(std::move(frame));
+  };
+  const bool more = StreamPipeline::Decode(packet, [&](FramePtr frame) {
+    Place(frame.get());
+    FilterFrame(frame.get(), handOn);
+    return accepted;
+  });
+  if (!packet && more && accepted && graph_) FlushFilters(handOn);
+  return more && accepted;
 }
 
 void PicturePipeline::Decoded(AVFrame*) { decodedOne_ = true; }
@@ -197,10 +210,15 @@ void PicturePipeline::BuildPictureGraph(const AVFrame* first) {
                             "fps=fps=" + Fraction({frameRate_.num, frameRate_.den}) + "," +
                             FiltersAfterRate(fit) + "format=yuv420p";
   BuildGraph(sourceArgs, chain);
+  filteredTimeBase_ = GraphTimeBase();
 }
 
 void PicturePipeline::Encode(FramePtr frame, const PacketSink& sink) {
-  if (!graph_) BuildPictureGraph(frame.get());
+  Filtered(frame.get(), sink);
+}
+
+void PicturePipeline::Place(AVFrame* frame) {
+  if (!graph_) BuildPictureGraph(frame);
   int64_t pts = Rebase(frame->pts);
   if (pts == AV_NOPTS_VALUE) pts = nextPts_ == AV_NOPTS_VALUE ? 0 : nextPts_;
   // A picture that starts after the sound shows its first frame from 0 on,
@@ -209,12 +227,11 @@ void PicturePipeline::Encode(FramePtr frame, const PacketSink& sink) {
     pts -= LeadBefore(pts, 0);
     firstPts_ = pts;
   }
-  int64_t step = std::max<int64_t>(FrameDuration(frame.get()), 0);
+  int64_t step = std::max<int64_t>(FrameDuration(frame), 0);
   if (step == 0 && sourceRate_.num > 0)
     step = av_rescale_q(1, av_inv_q(sourceRate_), source_->time_base);
   nextPts_ = pts + (step > 0 ? step : 1);
   frame->pts = pts;
-  AddToGraph(frame.get(), sink);
 }
 
 // The end is placed after the last frame's own length, so the frame rate
@@ -230,7 +247,7 @@ int64_t PicturePipeline::GraphEnd() const {
 
 void PicturePipeline::Filtered(AVFrame* frame, const PacketSink& sink) {
   if (frame->pts != AV_NOPTS_VALUE)
-    frame->pts = av_rescale_q(frame->pts, GraphTimeBase(), encoder_->time_base);
+    frame->pts = av_rescale_q(frame->pts, filteredTimeBase_, encoder_->time_base);
   frame->pict_type = AV_PICTURE_TYPE_NONE;
   if (!rate_.OverBudget(frame->pts)) SendToEncoder(frame, sink);
 }

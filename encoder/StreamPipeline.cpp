@@ -153,22 +153,27 @@ void StreamPipeline::BuildGraph(const std::string& sourceArgs, const std::string
   Check(avfilter_graph_config(graph.get(), nullptr),
         std::string("cannot set up the ") + Kind() + " filters");
   graph_ = std::move(graph);
+  graphClosed_ = false;
   bufferSource_ = bufferSource;
   bufferSink_ = bufferSink;
   graphInput_ = sourceArgs;
 }
 
 void StreamPipeline::AddToGraph(AVFrame* frame, const PacketSink& sink) {
-  Check(av_buffersrc_add_frame_flags(bufferSource_, frame, 0), "cannot filter the ", Kind());
-  DrainGraph(sink);
+  FilterFrame(frame, [&](AVFrame* filtered) { Filtered(filtered, sink); });
 }
 
-void StreamPipeline::DrainGraph(const PacketSink& sink) {
+void StreamPipeline::FilterFrame(AVFrame* frame, const FilteredSink& out) {
+  Check(av_buffersrc_add_frame_flags(bufferSource_, frame, 0), "cannot filter the ", Kind());
+  DrainGraph(out);
+}
+
+void StreamPipeline::DrainGraph(const FilteredSink& out) {
   while (true) {
     int rc = av_buffersink_get_frame(bufferSink_, filtered_.get());
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
     Check(rc, "cannot filter the ", Kind());
-    Filtered(filtered_.get(), sink);
+    out(filtered_.get());
     av_frame_unref(filtered_.get());
   }
 }
@@ -183,8 +188,14 @@ int StreamPipeline::CloseGraphInput(int64_t endPts) {
 }
 
 void StreamPipeline::FlushGraph(const PacketSink& sink) {
+  FlushFilters([&](AVFrame* filtered) { Filtered(filtered, sink); });
+}
+
+void StreamPipeline::FlushFilters(const FilteredSink& out) {
+  if (graphClosed_) return;
+  graphClosed_ = true;
   Check(CloseGraphInput(GraphEnd()), "cannot filter the ", Kind());
-  DrainGraph(sink);
+  DrainGraph(out);
 }
 
 void StreamPipeline::SendToEncoder(AVFrame* frame, const PacketSink& sink) {
