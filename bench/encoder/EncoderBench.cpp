@@ -89,14 +89,23 @@ void CompareTimes(const std::string& source, const std::string& dir, int runs, b
   }
 }
 
+// ffmpeg's own picture at the output size and rate without coding: its
+// frame rate step differs from the fps filter's, so each output is compared
+// with the frames its own program chose.
+std::string FfmpegReference(const std::string& source, const std::string& dir) {
+  const std::string path = dir + "/ffmpeg-reference.y4m";
+  RunChecked({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source, "-an", "-r", "14.98",
+              "-s", "176x144", "-pix_fmt", "yuv420p", path});
+  return path;
+}
+
 void SourceKindRound(const SourceKind& kind, const std::string& dir, int runs) {
   const std::string source = dir + "/" + kind.file;
   Medians ours, theirs, decode;
   CompareTimes(source, dir, runs, true, ours, theirs, decode);
   const double ssimOurs = Ssim(dir + "/libm9s.3gp", {"-noautorotate", "-i", source},
                                LibM9sReference(source, 176, 144, kRate));
-  const double ssimTheirs =
-      Ssim(dir + "/ffmpeg.3gp", {"-i", source}, std::string("fps=") + kRate + ",scale=176:144");
+  const double ssimTheirs = Ssim(dir + "/ffmpeg.3gp", {"-i", FfmpegReference(source, dir)}, "null");
   const auto sizeOurs = std::filesystem::file_size(dir + "/libm9s.3gp");
   const auto sizeTheirs = std::filesystem::file_size(dir + "/ffmpeg.3gp");
   std::printf("%s (%d s), median of %d:\n", kind.name.c_str(), kind.seconds, runs);

@@ -118,7 +118,8 @@ std::string LibM9sReference(const std::string& source, int width, int height,
   auto values = ProbePicture(source);
   int32_t matrix[9];
   const bool turned = !values["rotation"].empty();
-  if (turned) av_display_rotation_set(matrix, std::stod(values["rotation"]));
+  // ffprobe gives the counter-clockwise angle; the matrix is set clockwise.
+  if (turned) av_display_rotation_set(matrix, -std::stod(values["rotation"]));
   int sarNum = 1, sarDen = 1;
   std::sscanf(values["sample_aspect_ratio"].c_str(), "%d:%d", &sarNum, &sarDen);
   const std::string order = values["field_order"];
