@@ -33,14 +33,13 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-double Ssim(const std::string& output, const std::vector<std::string>& sourceInput,
-            const std::string& reference) {
+double Ssim(const std::string& output, const std::string& outputFilters,
+            const std::vector<std::string>& sourceInput, const std::string& reference) {
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-i", output};
   argv.insert(argv.end(), sourceInput.begin(), sourceInput.end());
-  argv.insert(
-      argv.end(),
-      {"-lavfi", "[1]setpts=PTS-STARTPTS," + reference + "[r];[0]setpts=PTS-STARTPTS[o];[o][r]ssim",
-       "-f", "null", "-"});
+  argv.insert(argv.end(),
+              {"-lavfi", "[1]" + reference + "[r];[0]" + outputFilters + "[o];[o][r]ssim", "-f",
+               "null", "-"});
   const std::string text = RunChecked(argv);
   const size_t at = text.rfind("All:");
   return at == std::string::npos ? 0 : std::stod(text.substr(at + 4));

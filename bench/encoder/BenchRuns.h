@@ -18,11 +18,11 @@ std::string RunChecked(const std::vector<std::string>& argv, Sample* sample = nu
 
 double Median(std::vector<double> v);
 
-// SSIM of an output against the source made into the picture the output
-// aims at through reference (frame rate step and shaping filters). Each side
-// starts at 0, so a picture that was led to the start compares frame by frame.
-double Ssim(const std::string& output, const std::vector<std::string>& sourceInput,
-            const std::string& reference);
+// SSIM of an output (through outputFilters) against the source made into the
+// picture the output aims at (through reference: timing, frame rate step and
+// shaping filters).
+double Ssim(const std::string& output, const std::string& outputFilters,
+            const std::vector<std::string>& sourceInput, const std::string& reference);
 
 // The load average over the last minute.
 double LoadAverage();

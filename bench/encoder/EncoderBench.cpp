@@ -103,9 +103,10 @@ void SourceKindRound(const SourceKind& kind, const std::string& dir, int runs) {
   const std::string source = dir + "/" + kind.file;
   Medians ours, theirs, decode;
   CompareTimes(source, dir, runs, true, ours, theirs, decode);
-  const double ssimOurs = Ssim(dir + "/libm9s.3gp", {"-noautorotate", "-i", source},
+  const double ssimOurs = Ssim(dir + "/libm9s.3gp", "null", {"-noautorotate", "-i", source},
                                LibM9sReference(source, 176, 144, kRate));
-  const double ssimTheirs = Ssim(dir + "/ffmpeg.3gp", {"-i", FfmpegReference(source, dir)}, "null");
+  const double ssimTheirs = Ssim(dir + "/ffmpeg.3gp", "setpts=PTS-STARTPTS",
+                                 {"-i", FfmpegReference(source, dir)}, "setpts=PTS-STARTPTS");
   const auto sizeOurs = std::filesystem::file_size(dir + "/libm9s.3gp");
   const auto sizeTheirs = std::filesystem::file_size(dir + "/ffmpeg.3gp");
   std::printf("%s (%d s), median of %d:\n", kind.name.c_str(), kind.seconds, runs);
@@ -151,8 +152,11 @@ void QualityRound(const std::string& dir) {
   const std::string source = dir + "/quality.mp4";
   RunChecked(Ours(source, dir + "/q-libm9s.3gp"));
   RunChecked(Theirs(source, dir + "/q-ffmpeg.3gp"));
-  const double ssimOurs = Ssim(dir + "/q-libm9s.3gp", {"-i", source}, "scale=176:144");
-  const double ssimTheirs = Ssim(dir + "/q-ffmpeg.3gp", {"-i", source}, "scale=176:144");
+  const auto ssim = [&](const std::string& output) {
+    return Ssim(output, "setpts=PTS-STARTPTS", {"-i", source}, "setpts=PTS-STARTPTS,scale=176:144");
+  };
+  const double ssimOurs = ssim(dir + "/q-libm9s.3gp");
+  const double ssimTheirs = ssim(dir + "/q-ffmpeg.3gp");
   const auto sizeOurs = std::filesystem::file_size(dir + "/q-libm9s.3gp");
   const auto sizeTheirs = std::filesystem::file_size(dir + "/q-ffmpeg.3gp");
   std::printf("quality at the default choices (20 s source at 14.98 fps):\n");

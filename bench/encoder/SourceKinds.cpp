@@ -132,8 +132,13 @@ std::string LibM9sReference(const std::string& source, int width, int height,
       .interlacedStream = order == "tt" || order == "bb" || order == "tb" || order == "bt",
       .outputWidth = width,
       .outputHeight = height};
-  std::string chain = (fit.interlacedStream ? "yadif=deint=all," : "") + std::string("fps=") +
-                      rate + "," + FiltersAfterRate(fit);
+  // libm9s's output starts at the source's first moment, its first frame led
+  // to 0: the fps filter from 0 repeats the first frame the same way.
+  const std::string start =
+      values["start_time"].empty() || values["start_time"] == "N/A" ? "0" : values["start_time"];
+  std::string chain = "setpts=PTS-(" + start + ")/TB," +
+                      (fit.interlacedStream ? "yadif=deint=all," : "") + "fps=fps=" + rate +
+                      ":start_time=0," + FiltersAfterRate(fit);
   chain.pop_back();  // the last comma
   return chain;
 }

@@ -21,7 +21,8 @@ std::vector<SourceKind> SourceKinds();
 void MakeSource(const SourceKind& kind, const std::string& dir);
 
 // The filters that turn the source into the picture libm9s aims at (read
-// with -noautorotate): fields joined, the frame rate step, then libm9s's own
-// fitting rules: upright, the shape kept inside the output with bars.
+// with -noautorotate), in libm9s's time line: fields joined, the frame rate
+// step, then libm9s's own fitting rules: upright, the shape kept inside the
+// output with bars.
 std::string LibM9sReference(const std::string& source, int width, int height,
                             const std::string& rate);
