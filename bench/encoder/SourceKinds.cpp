@@ -50,7 +50,8 @@ std::vector<SourceKind> SourceKinds() {
       {"MPEG-2 720x576 interlaced + MP2, DVD program stream",
        "mpeg2-dvd.mpg",
        20,
-       {"testsrc2=size=720x576:rate=25",
+       // Fifty pictures a second, two woven into each frame: 25 interlaced frames a second.
+       {"testsrc2=size=720x576:rate=50",
         "-vf",
         "tinterlace=interleave_top,fieldorder=tff",
         "-flags",
