@@ -52,7 +52,21 @@ FittedSize FitInside(const PictureFit& fit) {
   return {std::min(fit.outputWidth, Even(fit.outputHeight * shape)), fit.outputHeight};
 }
 
+FittedSize ShownInSource(const PictureFit& fit) {
+  const FittedSize inner = FitInside(fit);
+  if (QuarterTurn(fit.displayMatrix)) return {inner.height, inner.width};
+  return inner;
+}
+
+bool OneFieldEnough(const PictureFit& fit) {
+  return fit.interlacedStream && fit.sourceHeight / 2 >= ShownInSource(fit).height;
+}
+
 std::string FiltersBeforeRate(const PictureFit& fit) {
+  // A picture shrunk to half its height or less shows no more lines than one
+  // field holds: taking the top field costs nothing, where joining fields
+  // costs more than decoding MPEG-2.
+  if (OneFieldEnough(fit)) return "field=top,";
   // Fields are joined before frames are dropped, while each frame still has
   // its neighbours; frames marked progressive pass untouched. The filter
   // needs three lines and columns at least.

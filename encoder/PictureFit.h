@@ -24,6 +24,13 @@ struct FittedSize {
   int height = 0;
 };
 FittedSize FitInside(const PictureFit& fit);
+// The same size turned back to the source's own orientation: what each
+// source side shrinks to.
+FittedSize ShownInSource(const PictureFit& fit);
+
+// Whether one field of an interlaced picture holds every line the output
+// shows, so the other field need not be joined to it.
+bool OneFieldEnough(const PictureFit& fit);
 
 // The filters before the frame rate step (deinterlacing), and those after it
 // (turning, scaling, bars), each ending in a comma when not empty.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "encoder/PicturePipeline.h"
 
-#include "encoder/PictureFit.h"
+#include "encoder/DecodingChoice.h"
+#include "encoder/DisposableFrames.h"
+#include "encoder/Mpeg4Search.h"
 #include "encoder/TrackStart.h"
 
 extern "C" {
@@ -45,23 +47,6 @@ bool InterlacedStream(const AVCodecParameters* par) {
          par->field_order == AV_FIELD_TB || par->field_order == AV_FIELD_BT;
 }
 
-// Options of FFmpeg's MPEG-4 encoder that buy quality per bit within the
-// Simple Profile for little time: mode decision by rate and distortion, four
-// vectors per block, a zero vector always tried, Hadamard compares and a
-// wider search pattern. Trellis quantisation cost a third more time here and
-// lowered SSIM on test pictures, so it stays off. Pictures larger than CIF
-// skip the two dearest steps, which keeps each frame quick.
-void SetVideoEncoderOptions(AvSettings& settings, int width, int height) {
-  settings.Set("mbd", "rd");
-  settings.Set("flags", "+mv4");
-  settings.Set("mpv_flags", "+mv0");
-  settings.Set("subcmp", "satd");
-  if (width * height <= 352 * 288) {
-    settings.Set("cmp", "satd");
-    settings.Set("dia_size", "2");
-  }
-}
-
 // The encoder holds its rate-control buffer in the side data of its
 // parameters; the container's decoder configuration reads it from there.
 void CopyBufferDescription(const AVCodecContext* enc, AVStream* stream) {
@@ -98,6 +83,57 @@ PicturePipeline::PicturePipeline(AVFormatContext* input, int streamIndex, int64_
     : StreamPipeline(input, streamIndex, origin),
       sourceRate_(av_guess_frame_rate(input, input->streams[streamIndex], nullptr)) {}
 
+void PicturePipeline::ReduceDecoding(const EncoderOptions& options) {
+  outputWidth_ = options.width;
+  outputHeight_ = options.height;
+  frameRate_ = options.frameRate;
+  const AVCodecParameters* par = source_->codecpar;
+  const FittedSize shown = ShownInSource(SourceFit(nullptr));
+  const DecodingChoice choice = ChooseDecoding({.codedWidth = par->width,
+                                                .codedHeight = par->height,
+                                                .shownWidth = shown.width,
+                                                .shownHeight = shown.height,
+                                                .maxLowres = decoder_->codec->max_lowres,
+                                                .interlaced = InterlacedStream(par)});
+  if (choice.lowres > 0 || choice.threads > 0) ReopenDecoder(choice.lowres, choice.threads);
+  if (choice.skipLoopFilter) decoder_->skip_loop_filter = AVDISCARD_ALL;
+  // The deinterlacer needs every frame's neighbours; one field of each does not.
+  const PictureFit fit = SourceFit(nullptr);
+  if (!fit.interlacedStream || OneFieldEnough(fit))
+    units_ = DisposableLayout(par->codec_id, par->extradata,
+                              static_cast<size_t>(std::max(par->extradata_size, 0)));
+}
+
+bool PicturePipeline::LeftOut(const AVPacket& packet) const {
+  if (!units_ || !decodedOne_ || packet.pts == AV_NOPTS_VALUE) return false;
+  int64_t step = packet.duration;
+  if (step <= 0 && sourceRate_.num > 0 && sourceRate_.den > 0)
+    step = av_rescale_q(1, av_inv_q(sourceRate_), source_->time_base);
+  return DroppedByRateStep(Rebase(packet.pts), step, source_->time_base,
+                           {frameRate_.num, frameRate_.den}) &&
+         Disposable(packet.data, static_cast<size_t>(packet.size), *units_);
+}
+
+bool PicturePipeline::Decode(const AVPacket* packet, const FrameSink& sink) {
+  if (packet && LeftOut(*packet)) return true;
+  bool accepted = true;
+  const auto handOn = [&](AVFrame* filtered) {
+    if (!accepted) return;
+    FramePtr frame = NewFrame();
+    av_frame_move_ref(frame.get(), filtered);
+    accepted = sink(std::move(frame));
+  };
+  const bool more = StreamPipeline::Decode(packet, [&](FramePtr frame) {
+    Place(frame.get());
+    FilterFrame(frame.get(), handOn);
+    return accepted;
+  });
+  if (!packet && more && accepted && graph_) FlushFilters(handOn);
+  return more && accepted;
+}
+
+void PicturePipeline::Decoded(AVFrame*) { decodedOne_ = true; }
+
 const AVCodec* PicturePipeline::FindEncoder() const {
   return avcodec_find_encoder(AV_CODEC_ID_MPEG4);
 }
@@ -130,7 +166,8 @@ void PicturePipeline::Configure(const EncoderOptions& options, AVCodecContext* e
   // Small pictures gain nothing from slices; larger ones use both cores.
   enc->thread_count = options.width * options.height >= 320 * 240 ? 0 : 1;
   enc->thread_type = FF_THREAD_SLICE;
-  SetVideoEncoderOptions(settings, enc->width, enc->height);
+  for (const auto& [key, value] : Mpeg4SearchOptions(enc->width, enc->height))
+    settings.Set(key.c_str(), value.c_str());
 }
 
 void PicturePipeline::Opened() {
@@ -142,19 +179,26 @@ void PicturePipeline::Opened() {
   rate_ = VideoRatePolicy(enc);
 }
 
-void PicturePipeline::BuildPictureGraph(const AVFrame* first) {
+// The picture's shape from a decoded frame, or before the first one from
+// the stream's parameters.
+PictureFit PicturePipeline::SourceFit(const AVFrame* first) const {
   // The container's pixel shape wins over the codec's (Matroska's display
   // size, QuickTime's pasp, AVI's vprp), as FFmpeg's own program decides.
   AVRational sar = av_guess_sample_aspect_ratio(input_, source_, const_cast<AVFrame*>(first));
   if (sar.num <= 0 || sar.den <= 0) sar = {1, 1};
-  const PictureFit fit{.sourceWidth = first->width,
-                       .sourceHeight = first->height,
-                       .aspectNum = sar.num,
-                       .aspectDen = sar.den,
-                       .displayMatrix = DisplayMatrix(source_),
-                       .interlacedStream = InterlacedStream(source_->codecpar),
-                       .outputWidth = outputWidth_,
-                       .outputHeight = outputHeight_};
+  return {.sourceWidth = first ? first->width : source_->codecpar->width,
+          .sourceHeight = first ? first->height : source_->codecpar->height,
+          .aspectNum = sar.num,
+          .aspectDen = sar.den,
+          .displayMatrix = DisplayMatrix(source_),
+          .interlacedStream = InterlacedStream(source_->codecpar),
+          .outputWidth = outputWidth_,
+          .outputHeight = outputHeight_};
+}
+
+void PicturePipeline::BuildPictureGraph(const AVFrame* first) {
+  const PictureFit fit = SourceFit(first);
+  const AVRational sar{fit.aspectNum, fit.aspectDen};
   std::string sourceArgs =
       "video_size=" + std::to_string(first->width) + "x" + std::to_string(first->height) +
       ":pix_fmt=" + std::to_string(first->format) + ":time_base=" + Fraction(source_->time_base) +
@@ -166,10 +210,15 @@ void PicturePipeline::BuildPictureGraph(const AVFrame* first) {
                             "fps=fps=" + Fraction({frameRate_.num, frameRate_.den}) + "," +
                             FiltersAfterRate(fit) + "format=yuv420p";
   BuildGraph(sourceArgs, chain);
+  filteredTimeBase_ = GraphTimeBase();
 }
 
 void PicturePipeline::Encode(FramePtr frame, const PacketSink& sink) {
-  if (!graph_) BuildPictureGraph(frame.get());
+  Filtered(frame.get(), sink);
+}
+
+void PicturePipeline::Place(AVFrame* frame) {
+  if (!graph_) BuildPictureGraph(frame);
   int64_t pts = Rebase(frame->pts);
   if (pts == AV_NOPTS_VALUE) pts = nextPts_ == AV_NOPTS_VALUE ? 0 : nextPts_;
   // A picture that starts after the sound shows its first frame from 0 on,
@@ -178,12 +227,11 @@ void PicturePipeline::Encode(FramePtr frame, const PacketSink& sink) {
     pts -= LeadBefore(pts, 0);
     firstPts_ = pts;
   }
-  int64_t step = std::max<int64_t>(FrameDuration(frame.get()), 0);
+  int64_t step = std::max<int64_t>(FrameDuration(frame), 0);
   if (step == 0 && sourceRate_.num > 0)
     step = av_rescale_q(1, av_inv_q(sourceRate_), source_->time_base);
   nextPts_ = pts + (step > 0 ? step : 1);
   frame->pts = pts;
-  AddToGraph(frame.get(), sink);
 }
 
 // The end is placed after the last frame's own length, so the frame rate
@@ -199,7 +247,7 @@ int64_t PicturePipeline::GraphEnd() const {
 
 void PicturePipeline::Filtered(AVFrame* frame, const PacketSink& sink) {
   if (frame->pts != AV_NOPTS_VALUE)
-    frame->pts = av_rescale_q(frame->pts, GraphTimeBase(), encoder_->time_base);
+    frame->pts = av_rescale_q(frame->pts, filteredTimeBase_, encoder_->time_base);
   frame->pict_type = AV_PICTURE_TYPE_NONE;
   if (!rate_.OverBudget(frame->pts)) SendToEncoder(frame, sink);
 }

@@ -32,24 +32,39 @@ std::unique_ptr<StreamPipeline> StreamPipeline::Open(AVFormatContext* input, int
 
 StreamPipeline::StreamPipeline(AVFormatContext* input, int streamIndex, int64_t origin)
     : input_(input), source_(input->streams[streamIndex]) {
+  decoder_ = OpenDecoder(0, 0);
+  origin_ = av_rescale_q(origin, AV_TIME_BASE_Q, source_->time_base);
+  filtered_ = NewFrame();
+  encoded_ = NewPacket();
+}
+
+CodecContextPtr StreamPipeline::OpenDecoder(int lowres, int threads) const {
   const AVCodec* codec = avcodec_find_decoder(source_->codecpar->codec_id);
   if (!codec)
     throw EncodeError(std::string("no decoder for the ") + Kind() + " codec " +
                       avcodec_get_name(source_->codecpar->codec_id));
-  decoder_.reset(avcodec_alloc_context3(codec));
-  if (!decoder_) throw EncodeError("out of memory (decoder)");
-  Check(avcodec_parameters_to_context(decoder_.get(), source_->codecpar),
+  CodecContextPtr decoder(avcodec_alloc_context3(codec));
+  if (!decoder) throw EncodeError("out of memory (decoder)");
+  Check(avcodec_parameters_to_context(decoder.get(), source_->codecpar),
         std::string("cannot set up the ") + Kind() + " decoder");
-  decoder_->pkt_timebase = source_->time_base;
-  decoder_->thread_count = 0;  // as many as the machine has
-  decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  decoder->pkt_timebase = source_->time_base;
+  decoder->thread_count = threads;  // 0: as many as the machine has
+  decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  decoder->lowres = lowres;
   if (Type() == AVMEDIA_TYPE_VIDEO)
-    decoder_->framerate = av_guess_frame_rate(input, source_, nullptr);
-  Check(avcodec_open2(decoder_.get(), codec, nullptr),
+    decoder->framerate = av_guess_frame_rate(input_, source_, nullptr);
+  Check(avcodec_open2(decoder.get(), codec, nullptr),
         std::string("cannot open the ") + codec->name + " decoder");
-  origin_ = av_rescale_q(origin, AV_TIME_BASE_Q, source_->time_base);
-  filtered_ = NewFrame();
-  encoded_ = NewPacket();
+  return decoder;
+}
+
+void StreamPipeline::ReopenDecoder(int lowres, int threads) {
+  try {
+    CodecContextPtr reduced = OpenDecoder(lowres, threads);
+    if (reduced->lowres == lowres) decoder_ = std::move(reduced);
+  } catch (const EncodeError&) {
+    // The full decoder opened before and stays.
+  }
 }
 
 void StreamPipeline::OpenEncoder(const EncoderOptions& options, AVFormatContext* output) {
@@ -57,6 +72,7 @@ void StreamPipeline::OpenEncoder(const EncoderOptions& options, AVFormatContext*
   if (!codec) throw EncodeError(std::string("this FFmpeg has no ") + Kind() + " encoder");
   encoder_.reset(avcodec_alloc_context3(codec));
   if (!encoder_) throw EncodeError("out of memory (encoder)");
+  ReduceDecoding(options);
   AVCodecContext* enc = encoder_.get();
   AvSettings settings;
   Configure(options, enc, settings);
@@ -137,22 +153,27 @@ void StreamPipeline::BuildGraph(const std::string& sourceArgs, const std::string
   Check(avfilter_graph_config(graph.get(), nullptr),
         std::string("cannot set up the ") + Kind() + " filters");
   graph_ = std::move(graph);
+  graphClosed_ = false;
   bufferSource_ = bufferSource;
   bufferSink_ = bufferSink;
   graphInput_ = sourceArgs;
 }
 
 void StreamPipeline::AddToGraph(AVFrame* frame, const PacketSink& sink) {
-  Check(av_buffersrc_add_frame_flags(bufferSource_, frame, 0), "cannot filter the ", Kind());
-  DrainGraph(sink);
+  FilterFrame(frame, [&](AVFrame* filtered) { Filtered(filtered, sink); });
 }
 
-void StreamPipeline::DrainGraph(const PacketSink& sink) {
+void StreamPipeline::FilterFrame(AVFrame* frame, const FilteredSink& out) {
+  Check(av_buffersrc_add_frame_flags(bufferSource_, frame, 0), "cannot filter the ", Kind());
+  DrainGraph(out);
+}
+
+void StreamPipeline::DrainGraph(const FilteredSink& out) {
   while (true) {
     int rc = av_buffersink_get_frame(bufferSink_, filtered_.get());
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
     Check(rc, "cannot filter the ", Kind());
-    Filtered(filtered_.get(), sink);
+    out(filtered_.get());
     av_frame_unref(filtered_.get());
   }
 }
@@ -167,8 +188,14 @@ int StreamPipeline::CloseGraphInput(int64_t endPts) {
 }
 
 void StreamPipeline::FlushGraph(const PacketSink& sink) {
+  FlushFilters([&](AVFrame* filtered) { Filtered(filtered, sink); });
+}
+
+void StreamPipeline::FlushFilters(const FilteredSink& out) {
+  if (graphClosed_) return;
+  graphClosed_ = true;
   Check(CloseGraphInput(GraphEnd()), "cannot filter the ", Kind());
-  DrainGraph(sink);
+  DrainGraph(out);
 }
 
 void StreamPipeline::SendToEncoder(AVFrame* frame, const PacketSink& sink) {

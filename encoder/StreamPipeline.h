@@ -10,14 +10,16 @@
 
 // One source stream's road to the output: its decoder (used by the decoding
 // thread only), then a filter graph, an encoder and an output stream (used by
-// the encoding thread only). What differs between picture and sound lives in
+// the encoding thread only; the picture's filters run on the decoding thread,
+// see PicturePipeline). What differs between picture and sound lives in
 // PicturePipeline and SoundPipeline.
 class StreamPipeline {
  public:
   // Called with each encoded packet, its time stamps already in the output
   // stream's time base.
   using PacketSink = std::function<void(AVPacket*)>;
-  using FrameSink = std::function<bool(FramePtr)>;  // false: stop decoding
+  using FrameSink = std::function<bool(FramePtr)>;     // false: stop decoding
+  using FilteredSink = std::function<void(AVFrame*)>;  // a frame out of the filters
 
   // Opens the decoder for a picture or sound stream; throws EncodeError when
   // it cannot. origin (AV_TIME_BASE units) is the source moment that becomes
@@ -48,6 +50,12 @@ class StreamPipeline {
  protected:
   StreamPipeline(AVFormatContext* input, int streamIndex, int64_t origin);
 
+  // What the decoder may leave out for these options; called before the
+  // encoder opens, while no packet has reached the decoder.
+  virtual void ReduceDecoding(const EncoderOptions&) {}
+  // The decoder again at 1/2^lowres of the size and with this many threads
+  // (0: FFmpeg's choice); the first one stays when the new one cannot open.
+  void ReopenDecoder(int lowres, int threads);
   // The encoder for this kind, set up from the options before it opens.
   virtual const AVCodec* FindEncoder() const = 0;
   virtual void Configure(const EncoderOptions& options, AVCodecContext* enc,
@@ -70,6 +78,10 @@ class StreamPipeline {
   void FlushGraph(const PacketSink& sink);
   // One frame into the filters, and whatever comes out on to Filtered().
   void AddToGraph(AVFrame* frame, const PacketSink& sink);
+  // The same, with whatever comes out handed to out instead.
+  void FilterFrame(AVFrame* frame, const FilteredSink& out);
+  // Ends the filters' input and hands out what they still hold; once only.
+  void FlushFilters(const FilteredSink& out);
   AVRational GraphTimeBase() const;
   void SendToEncoder(AVFrame* frame, const PacketSink& sink);
   // A time stamp counted from the common origin, in the source's time base.
@@ -85,11 +97,13 @@ class StreamPipeline {
   int64_t firstPacketTime_ = AV_NOPTS_VALUE;  // in the source's time base
 
  private:
-  void DrainGraph(const PacketSink& sink);
+  CodecContextPtr OpenDecoder(int lowres, int threads) const;
+  void DrainGraph(const FilteredSink& out);
   int CloseGraphInput(int64_t endPts);
 
   AVFilterContext* bufferSource_ = nullptr;
   AVFilterContext* bufferSink_ = nullptr;
+  bool graphClosed_ = false;  // the graph's input has ended
   FramePtr filtered_;
   PacketPtr encoded_;
   int64_t origin_ = 0;  // the common origin, in the source's time base

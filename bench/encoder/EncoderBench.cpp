@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libm9s against Debian's ffmpeg program with the same options, in one run:
-// wall time on a 60 s 640x480 H.264 + AAC source (median ratio), SSIM and
-// file size at the default choices, and the video bit rate at each size.
+// per source kind the processor and wall time against ffmpeg and the wall
+// time against decoding alone, SSIM and file size; the 60 s 640x480 H.264
+// source again with the other core kept busy; SSIM on a frame-aligned
+// source; and the video bit rate at each size.
+#include "bench/encoder/BenchRuns.h"
+#include "bench/encoder/SourceKinds.h"
 #include "tests/support/ChildProcess.h"
 
 #include <unistd.h>
@@ -10,34 +14,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Sample {
-  double seconds;
-  long maxKilobytes;
-};
-
-// Runs a command to its end; its standard error (where ffmpeg reports) on success.
-std::string RunChecked(const std::vector<std::string>& argv, Sample* sample = nullptr) {
-  const auto start = ChildProcess::Clock::now();
-  ChildProcess child(argv);
-  child.CloseInput();
-  auto code = child.Wait(std::chrono::minutes(10));
-  if (!code || *code != 0)
-    throw std::runtime_error(argv[0] + " failed: " + child.Error().substr(0, 400));
-  const std::chrono::duration<double> took = child.EndedAt() - start;
-  if (sample) *sample = {took.count(), child.Usage().ru_maxrss};
-  return child.Output() + child.Error();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+constexpr const char* kRate = "749/50";  // -r 14.98
 
 // The default choices; size and video rate replaceable.
 std::vector<std::string> Options(const std::string& acodec, const std::string& size = "176x144",
@@ -48,61 +30,28 @@ std::vector<std::string> Options(const std::string& acodec, const std::string& s
 
 // The same line for both programs; ffmpeg also gets libm9s's rate-control
 // tolerance (one second of the rate), so both aim alike.
-struct Programs {
-  std::vector<std::string> Ours(const std::string& source, const std::string& out,
-                                const std::string& size = "176x144",
-                                const std::string& rate = "120k") const {
-    std::vector<std::string> argv = {std::string(VELBRIN_PROGRAM_DIR) + "libm9s", "-i", source};
-    for (const auto& o : Options("libfaac", size, rate)) argv.push_back(o);
-    argv.push_back(out);
-    return argv;
-  }
-  std::vector<std::string> Theirs(const std::string& source, const std::string& out,
-                                  const std::string& size = "176x144",
-                                  const std::string& rate = "120k") const {
-    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
-                                     "-i",     source,     "-bt",          rate};
-    for (const auto& o : Options("aac", size, rate)) argv.push_back(o);
-    argv.push_back(out);
-    return argv;
-  }
-};
-
-void MakeSource(const std::string& path, const std::string& rate, int seconds) {
-  RunChecked({"ffmpeg",
-              "-nostdin",
-              "-hide_banner",
-              "-loglevel",
-              "error",
-              "-y",
-              "-f",
-              "lavfi",
-              "-i",
-              "testsrc2=size=640x480:rate=" + rate,
-              "-f",
-              "lavfi",
-              "-i",
-              "sine=frequency=440:beep_factor=4:sample_rate=48000",
-              "-ac",
-              "2",
-              "-t",
-              std::to_string(seconds),
-              "-c:v",
-              "libx264",
-              "-c:a",
-              "aac",
-              path});
+std::vector<std::string> Ours(const std::string& source, const std::string& out,
+                              const std::string& size = "176x144",
+                              const std::string& rate = "120k") {
+  std::vector<std::string> argv = {std::string(VELBRIN_PROGRAM_DIR) + "libm9s", "-i", source};
+  for (const auto& o : Options("libfaac", size, rate)) argv.push_back(o);
+  argv.push_back(out);
+  return argv;
 }
 
-// SSIM of an output against the source scaled to the output size, frame by frame.
-double Ssim(const std::string& output, const std::string& source, const std::string& size) {
-  const std::string text =
-      RunChecked({"ffmpeg", "-nostdin", "-hide_banner", "-i", output, "-i", source, "-lavfi",
-                  "[1]scale=" + size.substr(0, size.find('x')) + ":" +
-                      size.substr(size.find('x') + 1) + "[r];[0][r]ssim",
-                  "-f", "null", "-"});
-  const size_t at = text.rfind("All:");
-  return at == std::string::npos ? 0 : std::stod(text.substr(at + 4));
+std::vector<std::string> Theirs(const std::string& source, const std::string& out,
+                                const std::string& size = "176x144",
+                                const std::string& rate = "120k") {
+  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
+                                   "-i",     source,     "-bt",          rate};
+  for (const auto& o : Options("aac", size, rate)) argv.push_back(o);
+  argv.push_back(out);
+  return argv;
+}
+
+// The floor for any converter that decodes every frame in full.
+std::vector<std::string> DecodeAlone(const std::string& source) {
+  return {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", source, "-f", "null", "-"};
 }
 
 // Video payload bit rate in kbit/s, from ffprobe's packet sizes.
@@ -117,65 +66,144 @@ double VideoKbps(const std::string& file) {
   return bytes * 8 / std::stod(length) / 1000;
 }
 
+struct Medians {
+  std::vector<double> wall, processor, memory;
+  void Add(const Sample& s) {
+    wall.push_back(s.seconds);
+    processor.push_back(s.processorSeconds);
+    memory.push_back(static_cast<double>(s.maxKilobytes));
+  }
+};
+
+// Alternating runs of libm9s, ffmpeg and (when wanted) decoding alone.
+void CompareTimes(const std::string& source, const std::string& dir, int runs, bool decoding,
+                  Medians& ours, Medians& theirs, Medians& decode) {
+  for (int i = 0; i < runs; ++i) {
+    Sample a{}, b{}, d{};
+    RunChecked(Ours(source, dir + "/libm9s.3gp"), &a);
+    RunChecked(Theirs(source, dir + "/ffmpeg.3gp"), &b);
+    if (decoding) RunChecked(DecodeAlone(source), &d);
+    ours.Add(a);
+    theirs.Add(b);
+    if (decoding) decode.Add(d);
+  }
+}
+
+// ffmpeg's own picture at the output size and rate without coding: its
+// frame rate step differs from the fps filter's, so each output is compared
+// with the frames its own program chose.
+std::string FfmpegReference(const std::string& source, const std::string& dir) {
+  const std::string path = dir + "/ffmpeg-reference.y4m";
+  RunChecked({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source, "-an", "-r", "14.98",
+              "-s", "176x144", "-pix_fmt", "yuv420p", path});
+  return path;
+}
+
+void SourceKindRound(const SourceKind& kind, const std::string& dir, int runs) {
+  const std::string source = dir + "/" + kind.file;
+  Medians ours, theirs, decode;
+  CompareTimes(source, dir, runs, true, ours, theirs, decode);
+  const double ssimOurs = Ssim(dir + "/libm9s.3gp", "null", {"-noautorotate", "-i", source},
+                               LibM9sReference(source, 176, 144, kRate));
+  const double ssimTheirs = Ssim(dir + "/ffmpeg.3gp", "setpts=PTS-STARTPTS",
+                                 {"-i", FfmpegReference(source, dir)}, "setpts=PTS-STARTPTS");
+  const auto sizeOurs = std::filesystem::file_size(dir + "/libm9s.3gp");
+  const auto sizeTheirs = std::filesystem::file_size(dir + "/ffmpeg.3gp");
+  std::printf("%s (%d s), median of %d:\n", kind.name.c_str(), kind.seconds, runs);
+  std::printf("  processor libm9s %.2f s, ffmpeg %.2f s: ratio %.2f\n", Median(ours.processor),
+              Median(theirs.processor), Median(ours.processor) / Median(theirs.processor));
+  std::printf(
+      "  wall libm9s %.2f s, ffmpeg %.2f s: ratio %.2f; decoding alone %.2f s: ratio %.2f\n",
+      Median(ours.wall), Median(theirs.wall), Median(ours.wall) / Median(theirs.wall),
+      Median(decode.wall), Median(ours.wall) / Median(decode.wall));
+  std::printf("  SSIM libm9s %.5f, ffmpeg %.5f (%+.4f); file %ju B against %ju B: ratio %.3f\n",
+              ssimOurs, ssimTheirs, ssimOurs - ssimTheirs, static_cast<uintmax_t>(sizeOurs),
+              static_cast<uintmax_t>(sizeTheirs),
+              static_cast<double>(sizeOurs) / static_cast<double>(sizeTheirs));
+  std::printf("  peak memory libm9s %.0f KB, ffmpeg %.0f KB: ratio %.2f\n", Median(ours.memory),
+              Median(theirs.memory), Median(ours.memory) / Median(theirs.memory));
+  std::fflush(stdout);
+}
+
+// The other core kept busy by a second process that only spins.
+void BusyRound(const SourceKind& kind, const std::string& dir, int runs) {
+  const std::string source = dir + "/" + kind.file;
+  Medians ours, theirs, unused;
+  {
+    ChildProcess spinner({"sh", "-c", "while :; do :; done"});
+    CompareTimes(source, dir, runs, false, ours, theirs, unused);
+  }  // the spinner is killed here
+  std::printf("%s with the other core spinning, median of %d:\n", kind.name.c_str(), runs);
+  std::printf("  wall libm9s %.2f s, ffmpeg %.2f s: ratio %.2f\n", Median(ours.wall),
+              Median(theirs.wall), Median(ours.wall) / Median(theirs.wall));
+  std::printf("  processor libm9s %.2f s, ffmpeg %.2f s: ratio %.2f\n", Median(ours.processor),
+              Median(theirs.processor), Median(ours.processor) / Median(theirs.processor));
+  std::fflush(stdout);
+}
+
+// At the output rate each output frame is one source frame for both
+// programs, so SSIM measures the coding and not how frames were dropped.
+void QualityRound(const std::string& dir) {
+  const SourceKind aligned{"H.264 640x480 14.98 fps",
+                           "quality.mp4",
+                           20,
+                           {"testsrc2=size=640x480:rate=749/50", "-c:v", "libx264", "-c:a", "aac"}};
+  MakeSource(aligned, dir);
+  const std::string source = dir + "/quality.mp4";
+  RunChecked(Ours(source, dir + "/q-libm9s.3gp"));
+  RunChecked(Theirs(source, dir + "/q-ffmpeg.3gp"));
+  const auto ssim = [&](const std::string& output) {
+    return Ssim(output, "setpts=PTS-STARTPTS", {"-i", source}, "setpts=PTS-STARTPTS,scale=176:144");
+  };
+  const double ssimOurs = ssim(dir + "/q-libm9s.3gp");
+  const double ssimTheirs = ssim(dir + "/q-ffmpeg.3gp");
+  const auto sizeOurs = std::filesystem::file_size(dir + "/q-libm9s.3gp");
+  const auto sizeTheirs = std::filesystem::file_size(dir + "/q-ffmpeg.3gp");
+  std::printf("quality at the default choices (20 s source at 14.98 fps):\n");
+  std::printf("  SSIM libm9s %.5f, ffmpeg %.5f (%+.4f); file %ju B against %ju B: ratio %.3f\n",
+              ssimOurs, ssimTheirs, ssimOurs - ssimTheirs, static_cast<uintmax_t>(sizeOurs),
+              static_cast<uintmax_t>(sizeTheirs),
+              static_cast<double>(sizeOurs) / static_cast<double>(sizeTheirs));
+  std::fflush(stdout);
+}
+
+void BitRateRound(const std::string& dir, const std::string& main) {
+  std::puts("video bit rate per size (10 s of the 25 fps source, 14.98 fps), kbit/s:");
+  RunChecked({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", main, "-t", "10", "-c",
+              "copy", dir + "/ten.mp4"});
+  for (const char* size :
+       {"128x96", "128x160", "176x144", "320x240", "352x288", "704x576", "1408x1152"}) {
+    for (const char* rate : {"40k", "120k", "512k"}) {
+      RunChecked(Ours(dir + "/ten.mp4", dir + "/s-libm9s.3gp", size, rate));
+      RunChecked(Theirs(dir + "/ten.mp4", dir + "/s-ffmpeg.3gp", size, rate));
+      const double wanted = std::stod(rate);
+      const double ours = VideoKbps(dir + "/s-libm9s.3gp");
+      const double theirs = VideoKbps(dir + "/s-ffmpeg.3gp");
+      std::printf("  %-9s -b %-4s libm9s %7.1f (%.2f)   ffmpeg %7.1f (%.2f)\n", size, rate, ours,
+                  ours / wanted, theirs, theirs / wanted);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const bool rates = !(argc > 2 && std::string(argv[2]) == "--no-rates");
   const auto dir =
       std::filesystem::temp_directory_path() / ("velbrin-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  const auto at = [&](const std::string& name) { return (dir / name).string(); };
-  const Programs p;
   try {
-    std::puts("making the 60 s 640x480 25 fps H.264 + AAC source ...");
-    MakeSource(at("source.mp4"), "25", 60);
-    std::vector<double> wallOurs, wallTheirs, memOurs, memTheirs;
-    for (int i = 0; i < runs; ++i) {
-      Sample a{}, b{};
-      RunChecked(p.Ours(at("source.mp4"), at("libm9s.3gp")), &a);
-      RunChecked(p.Theirs(at("source.mp4"), at("ffmpeg.3gp")), &b);
-      std::printf("run %d: libm9s %.2f s %ld KB   ffmpeg %.2f s %ld KB\n", i + 1, a.seconds,
-                  a.maxKilobytes, b.seconds, b.maxKilobytes);
-      wallOurs.push_back(a.seconds);
-      wallTheirs.push_back(b.seconds);
-      memOurs.push_back(static_cast<double>(a.maxKilobytes));
-      memTheirs.push_back(static_cast<double>(b.maxKilobytes));
-    }
-    std::printf("median wall: libm9s %.2f s, ffmpeg %.2f s, ratio libm9s/ffmpeg %.2f\n",
-                Median(wallOurs), Median(wallTheirs), Median(wallOurs) / Median(wallTheirs));
-    std::printf("median peak memory: libm9s %.0f KB, ffmpeg %.0f KB, ratio %.2f\n", Median(memOurs),
-                Median(memTheirs), Median(memOurs) / Median(memTheirs));
-
-    // At the output rate each output frame is one source frame for both
-    // programs, so SSIM measures the coding and not how frames were dropped.
-    std::puts("quality at the default choices (20 s source at 14.98 fps):");
-    MakeSource(at("quality.mp4"), "749/50", 20);
-    RunChecked(p.Ours(at("quality.mp4"), at("q-libm9s.3gp")));
-    RunChecked(p.Theirs(at("quality.mp4"), at("q-ffmpeg.3gp")));
-    const double ssimOurs = Ssim(at("q-libm9s.3gp"), at("quality.mp4"), "176x144");
-    const double ssimTheirs = Ssim(at("q-ffmpeg.3gp"), at("quality.mp4"), "176x144");
-    const auto sizeOurs = std::filesystem::file_size(at("q-libm9s.3gp"));
-    const auto sizeTheirs = std::filesystem::file_size(at("q-ffmpeg.3gp"));
-    std::printf("  SSIM libm9s %.5f, ffmpeg %.5f; file libm9s %ju B, ffmpeg %ju B, ratio %.3f\n",
-                ssimOurs, ssimTheirs, static_cast<uintmax_t>(sizeOurs),
-                static_cast<uintmax_t>(sizeTheirs),
-                static_cast<double>(sizeOurs) / static_cast<double>(sizeTheirs));
-
-    std::puts("video bit rate per size (10 s of the 25 fps source, 14.98 fps), kbit/s:");
-    RunChecked({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", at("source.mp4"), "-t",
-                "10", "-c", "copy", at("ten.mp4")});
-    for (const char* size :
-         {"128x96", "128x160", "176x144", "320x240", "352x288", "704x576", "1408x1152"}) {
-      for (const char* rate : {"40k", "120k", "512k"}) {
-        RunChecked(p.Ours(at("ten.mp4"), at("s-libm9s.3gp"), size, rate));
-        RunChecked(p.Theirs(at("ten.mp4"), at("s-ffmpeg.3gp"), size, rate));
-        const double wanted = std::stod(rate);
-        const double ours = VideoKbps(at("s-libm9s.3gp"));
-        const double theirs = VideoKbps(at("s-ffmpeg.3gp"));
-        std::printf("  %-9s -b %-4s libm9s %7.1f (%.2f)   ffmpeg %7.1f (%.2f)\n", size, rate, ours,
-                    ours / wanted, theirs, theirs / wanted);
-      }
-    }
+    std::printf("load average at the start: %.2f\n", LoadAverage());
+    const auto kinds = SourceKinds();
+    std::puts("making the sources ...");
+    for (const auto& kind : kinds) MakeSource(kind, dir.string());
+    std::printf("load average after making them: %.2f\n", LoadAverage());
+    for (const auto& kind : kinds) SourceKindRound(kind, dir.string(), runs);
+    BusyRound(kinds.front(), dir.string(), runs);
+    QualityRound(dir.string());
+    std::printf("load average at the end: %.2f\n", LoadAverage());
+    if (rates) BitRateRound(dir.string(), (dir / kinds.front().file).string());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_encoder: %s\n", e.what());
     std::filesystem::remove_all(dir);
