@@ -121,14 +121,13 @@ TEST_F(SettingsDialog, enterActsOnTheFocusedButtonElseOnOk) {
   TfrmSetting dialog;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.focus);
-    WriteConfig("");
-    dialog.show();
-    Find<QCheckBox>(&dialog, "checkBoxAutoPowerOff")->setChecked(true);
-    Find<QLineEdit>(&dialog, "editWaitTime")->setText("42");
-    QWidget* focus = Find<QWidget>(&dialog, c.focus);
-    focus->setFocus();
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      WriteConfig("");
       dialog.show();
+      Find<QCheckBox>(&dialog, "checkBoxAutoPowerOff")->setChecked(true);
+      Find<QLineEdit>(&dialog, "editWaitTime")->setText("42");
+      QWidget* focus = Find<QWidget>(&dialog, c.focus);
+      focus->setFocus();
       QTest::keyClick(focus, key);
       EXPECT_FALSE(dialog.isVisible()) << key;
       EXPECT_EQ(common_->ReadAutoPowerOffWaitTime(), c.saves ? 42 : 30) << key;
