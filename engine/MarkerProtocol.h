@@ -9,3 +9,6 @@ inline constexpr std::string_view kDurationMarkerOpen = "ffmpeg_release_duration
 inline constexpr std::string_view kDurationMarkerClose = "=ffmpeg_release_duration";
 inline constexpr std::string_view kTimeMarkerOpen = "ffmpeg_release_time=";
 inline constexpr std::string_view kTimeMarkerClose = "=ffmpeg_release_time";
+// The line on the encoder's standard input that asks it to stop early, keeping a
+// playable file of what it converted.
+inline constexpr std::string_view kEncoderQuitCommand = "quit";

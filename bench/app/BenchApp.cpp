@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   window.show();
   window.AddFileToList(PathToText(source.string()));
   window.findChild<QLineEdit*>("editOutputFolder")->setText(PathToText((work / "out").string()));
-  window.SetOverwritePolicy(4);  // overwrite every earlier result without asking
+  window.Run().SetOverwritePolicy(4);  // overwrite every earlier result without asking
 
   const auto words = SplitShellWords(
       BuildCommandLine(program, ConversionSettings{}, source.string(), output.string()));
