@@ -60,18 +60,13 @@ TfrmMain::TfrmMain(const MainServices& services, QWidget* parent)
   SetUpMenus();
   FillChoiceLists();
   CreateDialogs();
-  UseServices(services);
+  prompts_ = services.prompts ? services.prompts : ownPrompts_.get();
   FormCreate();
 }
 
 TfrmMain::~TfrmMain() {
   // The run (the last member) goes first and its runner with it; then the rest.
-  if (!frmCommon) return;
-  if (frmCommon->SkinEngine() == suiSkinEngine) frmCommon->SetSkinEngine(nullptr);
-  if (services_.shell) frmCommon->SetShellService(nullptr);
-  if (services_.powerOff) frmCommon->SetPowerOffService(nullptr);
-  if (services_.sleepInhibitor)
-    frmCommon->SetSleepInhibitor(nullptr);  // releases a lock still held
+  if (frmCommon && frmCommon->SkinEngine() == suiSkinEngine) frmCommon->SetSkinEngine(nullptr);
 }
 
 void TfrmMain::SetUpControls() {
@@ -181,16 +176,6 @@ void TfrmMain::CreateDialogs() {
       },
       this);
   frmDirectory_ = new TFrmDirectory(this);
-}
-
-void TfrmMain::UseServices(const MainServices& services) {
-  prompts_ = services.prompts ? services.prompts : ownPrompts_.get();
-  services_ = services;
-  if (!frmCommon) return;
-  // The shared services serve the dialogs too; the window's end takes them back.
-  if (services.shell) frmCommon->SetShellService(services.shell);
-  if (services.powerOff) frmCommon->SetPowerOffService(services.powerOff);
-  if (services.sleepInhibitor) frmCommon->SetSleepInhibitor(services.sleepInhibitor);
 }
 
 std::array<LanguageWindow, 6> TfrmMain::LanguageWindows() {

@@ -94,7 +94,6 @@ class TfrmMain : public QMainWindow, public IRunHost {
   void SetUpMenus();
   void FillChoiceLists();
   void CreateDialogs();
-  void UseServices(const MainServices& services);
   void SetControlsEnabled(bool enabled);
   void ApplyLanguage(const std::string& languageFileName);
   void ApplyJapaneseAdjustments();
@@ -114,7 +113,6 @@ class TfrmMain : public QMainWindow, public IRunHost {
   QueueModel* queue_ = nullptr;
   IPrompts* prompts_ = nullptr;
   std::unique_ptr<IPrompts> ownPrompts_;
-  MainServices services_;  // the ones handed to the shared services, taken back at the end
   TfrmPowerOffWindows* frmPowerOffWindows_ = nullptr;
   TfrmSetting* frmSetting_ = nullptr;
   TfrmOverWrite* frmOverWrite_ = nullptr;

@@ -11,6 +11,7 @@
 #include "common/ConfigLocation.h"
 #include "platform/SystemError.h"
 #include "ui/ShellService.h"
+#include "ui/SleepInhibitor.h"
 
 TfrmCommon* frmCommon = nullptr;
 
@@ -76,9 +77,15 @@ std::string ExecutableFolder() {
 
 }  // namespace
 
-TfrmCommon::TfrmCommon(const std::string& programFolder) { StartupRoutine(programFolder); }
+TfrmCommon::TfrmCommon(const std::string& programFolder, const CommonServices& services)
+    : services_(services) {
+  StartupRoutine(programFolder);
+}
 
-TfrmCommon::~TfrmCommon() = default;
+TfrmCommon::~TfrmCommon() {
+  // A lock still held goes with the program.
+  if (services_.sleepInhibitor) services_.sleepInhibitor->Release();
+}
 
 void TfrmCommon::StartupRoutine(const std::string& programFolder) {
   programFolder_ = programFolder.empty() ? ExecutableFolder() : programFolder;
@@ -101,5 +108,3 @@ void TfrmCommon::OpenProductPage(int n) {
   if (n < 1 || n > static_cast<int>(pages.size())) return;  // no such menu entry
   OpenDocument(pages[static_cast<size_t>(n - 1)]);
 }
-
-void TfrmCommon::SetPowerOffService(IPowerOffService* powerOff) { powerOff_ = powerOff; }

@@ -14,7 +14,7 @@ int TfrmCommon::ReadAutoPowerOffWaitTime() const {
 }
 
 void TfrmCommon::PowerOffComputer() {
-  IPowerOffService* service = powerOff_;
+  IPowerOffService* service = services_.powerOff;
   if (service == nullptr) {
     static LogindPowerOffService logind;
     service = &logind;

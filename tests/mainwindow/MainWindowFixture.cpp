@@ -30,7 +30,6 @@ MainWindowTest::MainWindowTest()
 
 MainWindowTest::~MainWindowTest() {
   window.reset();
-  frmCommon = nullptr;
   common.reset();
   SetErrorSink(previousSink_);
   SetConsoleErrorSink(previousConsoleSink_);
@@ -53,9 +52,8 @@ void MainWindowTest::Start(const char* configText, const std::string& languageFi
 
 void MainWindowTest::Restart() {
   window.reset();
-  frmCommon = nullptr;
-  common = std::make_unique<TfrmCommon>(folder.folder());
-  frmCommon = common.get();
+  common.reset();
+  common = std::make_unique<ScopedCommon>(folder.folder());
   window = std::make_unique<TfrmMain>(MainServices{.prompts = &prompts});
   window->show();
 }

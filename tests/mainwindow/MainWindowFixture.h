@@ -12,11 +12,11 @@
 #include "app/UnitMain.h"
 #include "console/ConsoleErrorSink.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/qt/ScopedCommon.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/Prompts.h"
 
 class QueueModel;
-class TfrmCommon;
 
 // Answers the window's modal questions the way a test says, and records them.
 class FakePrompts : public IPrompts {
@@ -32,8 +32,8 @@ class FakePrompts : public IPrompts {
   QString lastText;
 };
 
-// A program folder of its own with config.ini, a started TfrmCommon as the
-// global frmCommon, and a shown main window with its dialogs.
+// A program folder of its own with config.ini, a started shared services
+// object as the global frmCommon, and a shown main window with its dialogs.
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest();
@@ -56,7 +56,7 @@ class MainWindowTest : public ::testing::Test {
   TempDir folder;
   FakePrompts prompts;
   QStringList errors;
-  std::unique_ptr<TfrmCommon> common;
+  std::unique_ptr<ScopedCommon> common;
   std::unique_ptr<TfrmMain> window;
 
  private:

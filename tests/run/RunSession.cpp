@@ -92,13 +92,13 @@ class MainWindowSession::StatusWatcher : public QObject {
 
 MainWindowSession::MainWindowSession(const std::string& programFolder, bool autoPowerOff,
                                      ISleepInhibitor* inhibitor) {
-  common_ = std::make_unique<TfrmCommon>(programFolder);
-  frmCommon = common_.get();
+  common_ = std::make_unique<ScopedCommon>(
+      programFolder,
+      CommonServices{.shell = &shell, .powerOff = &powerOff, .sleepInhibitor = inhibitor});
   frmCommon->Config().WriteInteger("setting", "autoPowerOff", autoPowerOff ? 1 : 0);
   SetErrorSink([this](const QString& text) { errors.push_back(text); });
   SetConsoleErrorSink(ShowErrorText);  // as the program does
-  window_ = std::make_unique<TfrmMain>(MainServices{
-      .prompts = &prompts, .shell = &shell, .powerOff = &powerOff, .sleepInhibitor = inhibitor});
+  window_ = std::make_unique<TfrmMain>(MainServices{.prompts = &prompts});
   window_->show();
   watcher_ = std::make_unique<StatusWatcher>(*this);
   Find<QLabel>(window_.get(), "labelCurrentInfo")->installEventFilter(watcher_.get());
@@ -109,7 +109,6 @@ MainWindowSession::~MainWindowSession() {
   window_.reset();
   SetErrorSink({});
   SetConsoleErrorSink({});
-  frmCommon = nullptr;
 }
 
 QueueModel& MainWindowSession::Entries() {

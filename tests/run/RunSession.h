@@ -16,10 +16,10 @@
 #include <QStringList>
 
 #include "tests/support/qt/RecordingServices.h"
+#include "tests/support/qt/ScopedCommon.h"
 #include "ui/Prompts.h"
 
 class TfrmMain;
-class TfrmCommon;
 class TfrmOverWrite;
 class ISleepInhibitor;
 class QueueModel;
@@ -97,7 +97,7 @@ class MainWindowSession {
   };
   void Record();
 
-  std::unique_ptr<TfrmCommon> common_;
+  std::unique_ptr<ScopedCommon> common_;
   std::unique_ptr<TfrmMain> window_;
   std::unique_ptr<StatusWatcher> watcher_;
   std::vector<Trigger> triggers_;
