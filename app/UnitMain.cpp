@@ -23,7 +23,6 @@
 #include "shutdown/UnitSetting.h"
 #include "ui/AccessibleNames.h"
 #include "ui/ErrorDisplay.h"
-#include "ui/Guarded.h"
 #include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/SkinEngine.h"

@@ -18,7 +18,7 @@
 #include "platform/ShellWords.h"
 #include "platform/SystemError.h"
 #include "ui/DefaultFolders.h"
-#include "ui/Guarded.h"
+#include "ui/ErrorDisplay.h"
 
 // Marks the run active for the length of one StartRun. The flag it clears
 // on leaving belongs to the run, which may be destroyed by an event handled

@@ -7,20 +7,12 @@
 #include <vector>
 
 #include "engine/MarkerProtocol.h"
+#include "platform/AsciiText.h"
 #include "platform/SystemError.h"
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Blanks and control characters: every byte up to and including the space.
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::vector<std::string_view> SplitDroppingEmpty(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
@@ -165,11 +157,11 @@ ProgressView UpdateProgress(EncoderProgress& progress, std::string_view text) {
   // Each value is stored as soon as it was read: a good duration counts even
   // when the time in the same piece turns out bad.
   const std::string duration = ExtractMarkedValue(text, kDurationMarkerOpen, kDurationMarkerClose);
-  const std::string_view durationValue = Trim(duration);
+  const std::string_view durationValue = TrimBlanksAndControls(duration);
   if (!durationValue.empty()) progress.DurationSeconds = ParseClockText(durationValue);
 
   const std::string time = ExtractMarkedValue(text, kTimeMarkerOpen, kTimeMarkerClose);
-  const std::string_view timeValue = Trim(time);
+  const std::string_view timeValue = TrimBlanksAndControls(time);
   int64_t now = progress.LatestTimeSeconds;
   if (!timeValue.empty()) {
     now = ReadRoundedDecimal(timeValue);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/AsciiText.h"
 #include "platform/FileDescriptor.h"
 
 namespace fs = std::filesystem;
@@ -25,8 +26,7 @@ constexpr std::string_view kTempScriptName = "m9s.avs";
 std::string OutputName(std::string_view source) {
   const size_t slash = source.rfind('/');
   std::string_view name = slash == std::string_view::npos ? source : source.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos) name = name.substr(0, dot);
+  name.remove_suffix(FileExtension(name).size());
   std::string result(name);
   result += kOutputExtension;
   return result;

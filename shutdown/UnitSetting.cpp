@@ -6,7 +6,7 @@
 
 #include <QShowEvent>
 
-#include "ui/Guarded.h"
+#include "ui/ErrorDisplay.h"
 #include "common/ConfigKeys.h"
 #include "common/Unit_common.h"
 #include "platform/SystemError.h"

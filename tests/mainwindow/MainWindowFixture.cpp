@@ -11,19 +11,6 @@
 #include "queue/QueueModel.h"
 #include "tests/support/qt/FindControl.h"
 
-bool FakePrompts::AskOkCancel(QWidget*, const QString& caption, const QString& text) {
-  ++questions;
-  lastCaption = caption;
-  lastText = text;
-  return answer;
-}
-
-bool FakePrompts::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
-  return AskOkCancel(owner, caption, text);
-}
-
-int FakePrompts::ExecModal(QDialog* dialog) { return modal ? modal(dialog) : QDialog::Rejected; }
-
 MainWindowTest::MainWindowTest()
     : previousSink_(SetErrorSink([this](const QString& text) { errors << text; })),
       previousConsoleSink_(SetConsoleErrorSink(ShowErrorText)) {}

@@ -33,19 +33,6 @@
 
 namespace fs = std::filesystem;
 
-bool AnsweringPrompts::AskOkCancel(QWidget*, const QString&, const QString&) { return true; }
-
-bool AnsweringPrompts::AskYesNo(QWidget*, const QString& caption, const QString& text) {
-  finishTexts.push_back(caption + "|" + text);
-  return finishAnswer;
-}
-
-bool AnsweringPrompts::AskYesNoDetailed(QWidget* owner, const QString& caption, const QString& text,
-                                        const QString& details) {
-  finishDetails.push_back(details);
-  return AskYesNo(owner, caption, text);
-}
-
 int AnsweringPrompts::ExecModal(QDialog* dialog) {
   if (auto* overwrite = qobject_cast<TfrmOverWrite*>(dialog)) {
     ++overwritePrompts;
