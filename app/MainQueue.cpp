@@ -18,7 +18,7 @@
 #include "queue/QueueRules.h"
 #include "queue/Unit_batch.h"
 #include "ui/FileDialogTexts.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 #include "ui/Prompts.h"
 #include "ui_UnitMain.h"
 

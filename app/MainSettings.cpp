@@ -5,7 +5,7 @@
 #include "common/Unit_common.h"
 #include "engine/ConversionSettings.h"
 #include "ui/ChoiceListWidth.h"
-#include "ui/DefaultFolders.h"
+#include "services/DefaultFolders.h"
 #include "ui_UnitMain.h"
 
 void TfrmMain::FillChoiceLists() {

@@ -23,7 +23,7 @@
 #include "shutdown/UnitSetting.h"
 #include "ui/AccessibleNames.h"
 #include "ui/ErrorDisplay.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/SkinEngine.h"
 #include "ui_UnitMain.h"

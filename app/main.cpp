@@ -9,7 +9,7 @@
 #include "common/Unit_common.h"
 #include "console/ConsoleErrorSink.h"
 #include "ui/ErrorDisplay.h"
-#include "ui/SleepInhibitor.h"
+#include "services/SleepInhibitor.h"
 
 int main(int argc, char** argv) {
   // Our encoders stop when we die (set before any thread exists): they learn

@@ -10,8 +10,8 @@
 #include "common/ConfigKeys.h"
 #include "common/ConfigLocation.h"
 #include "platform/SystemError.h"
-#include "ui/ShellService.h"
-#include "ui/SleepInhibitor.h"
+#include "services/ShellService.h"
+#include "services/SleepInhibitor.h"
 
 TfrmCommon* frmCommon = nullptr;
 

@@ -3,7 +3,7 @@
 
 #include "common/ConfigKeys.h"
 #include "ui/ErrorDisplay.h"
-#include "ui/PowerOffService.h"
+#include "services/PowerOffService.h"
 
 bool TfrmCommon::ReadAutoPowerOff() const {
   return config_.ReadInteger(kAutoPowerOffKey.section, kAutoPowerOffKey.name, 0) == 1;

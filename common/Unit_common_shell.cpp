@@ -10,9 +10,9 @@
 
 #include "common/LanguageTable.h"
 #include "ui/MessageBoxLook.h"
-#include "ui/PathText.h"
-#include "ui/ShellService.h"
-#include "ui/SleepInhibitor.h"
+#include "services/PathText.h"
+#include "services/ShellService.h"
+#include "services/SleepInhibitor.h"
 
 namespace {
 

@@ -15,9 +15,10 @@
 #include "engine/MarkerProtocol.h"
 #include "engine/OutputPaths.h"
 #include "engine/OverwritePolicy.h"
+#include "platform/PathNames.h"
 #include "platform/ShellWords.h"
 #include "platform/SystemError.h"
-#include "ui/DefaultFolders.h"
+#include "services/DefaultFolders.h"
 #include "ui/ErrorDisplay.h"
 
 // Marks the run active for the length of one StartRun. The flag it clears

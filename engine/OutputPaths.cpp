@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/AsciiText.h"
+#include "platform/PathNames.h"
 #include "platform/FileDescriptor.h"
 
 namespace fs = std::filesystem;
@@ -30,11 +30,6 @@ std::string OutputName(std::string_view source) {
   std::string result(name);
   result += kOutputExtension;
   return result;
-}
-
-std::string WithTrailingSeparator(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
 }
 
 void EnsureOutputFolder(const std::string& folder) {

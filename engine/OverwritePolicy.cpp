@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/AsciiText.h"
+#include "platform/PathNames.h"
 
 int OverwriteAnswerCode(OverwriteChoice choice, bool remember) {
   switch (choice) {

@@ -16,5 +16,3 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 std::string_view TrimOf(std::string_view text, std::string_view blanks);
 // The text without blanks and control characters at either end.
 std::string_view TrimBlanksAndControls(std::string_view text);
-// The extension with its dot: from the last '.' after the last '/'; empty when none.
-std::string_view FileExtension(std::string_view path);

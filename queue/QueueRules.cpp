@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/AsciiText.h"
+#include "platform/PathNames.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "queue/Unit_batch.h"
 
 #include "platform/AsciiText.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 #include "ui_Unit_batch.h"
 
 std::string TrimExtension(const std::string& text) {

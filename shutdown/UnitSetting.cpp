@@ -10,7 +10,7 @@
 #include "common/ConfigKeys.h"
 #include "common/Unit_common.h"
 #include "platform/SystemError.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 #include "ui_UnitSetting.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "common/Unit_common.h"
 #include "engine/CommandLine.h"
 #include "platform/ShellWords.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -22,7 +22,7 @@
 #include "app/UnitMain.h"
 #include "bench/app/NoPrompts.h"
 #include "common/Unit_common.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include "tests/foundation/WriterChild.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/RecordingServices.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/RecordingServices.h"
-#include "ui/PathText.h"
-#include "ui/ShellService.h"
+#include "services/PathText.h"
+#include "services/ShellService.h"
 
 namespace {
 

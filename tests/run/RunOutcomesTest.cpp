@@ -21,7 +21,7 @@
 #include "tests/run/RunTestBase.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/qt/FindControl.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;

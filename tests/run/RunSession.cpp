@@ -29,7 +29,7 @@
 #include "shutdown/UnitCloseWindows.h"
 #include "tests/support/qt/FindControl.h"
 #include "ui/ErrorDisplay.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
 
