@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/MarkerProtocol.h"
+#include "engine/EncoderContract.h"
 #include "platform/AsciiText.h"
 #include "platform/SystemError.h"
 
