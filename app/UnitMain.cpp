@@ -10,7 +10,7 @@
 
 #include "app/ActionBinding.h"
 #include "app/PlainToolTip.h"
-#include "common/ConfigKeys.h"
+#include "common/Settings.h"
 #include "common/LanguageTable.h"
 #include "common/Unit_common.h"
 #include "console/ConsoleIO.h"
@@ -33,7 +33,6 @@ namespace {
 constexpr int kClientWidth = 414;
 constexpr int kClientHeight = 402;
 constexpr int kColumnWidth = 399;
-constexpr int kSkinCount = 18;
 constexpr int kProductCount = 7;
 
 }  // namespace
@@ -258,13 +257,11 @@ void TfrmMain::SetControlsEnabled(bool enabled) {
 }
 
 QString TfrmMain::LoadOutputFolder() const {
-  return PathToText(frmCommon->Config().ReadString(kOutputFolderKey.section, kOutputFolderKey.name,
-                                                   DefaultOutputFolder()));
+  return PathToText(Settings::OutputFolder.Read(frmCommon->Config()));
 }
 
 void TfrmMain::SaveOutputFolder() {
-  frmCommon->Config().WriteString(kOutputFolderKey.section, kOutputFolderKey.name,
-                                  TextToPath(ui->editOutputFolder->text()));
+  Settings::OutputFolder.Write(frmCommon->Config(), TextToPath(ui->editOutputFolder->text()));
 }
 
 void TfrmMain::editOutputFolderChange() {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/ConfigKeys.h"
+#include "common/Settings.h"
 #include "common/ConfigLocation.h"
 #include "platform/SystemError.h"
 #include "services/ShellService.h"
@@ -94,7 +95,7 @@ void TfrmCommon::StartupRoutine(const std::string& programFolder) {
       LocateConfigFile(programFolder_, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   configFileName_ = location.fileName;
   config_ = ConfigStore(location.fileName, location.seedFileName);
-  languageIndex_ = config_.ReadInteger(kLanguageKey.section, kLanguageKey.name, kLanguageEnglish);
+  languageIndex_ = Settings::Language.Read(config_);
   const LanguageRow& row = RowFor(languageIndex_);
   languageFileName_ = programFolder_ + row.languageFile;
   helpFileName_ = programFolder_ + row.helpFile;
