@@ -70,18 +70,14 @@ struct OptionName {
   Field field;
 };
 
+namespace O = EncoderOption;
 constexpr OptionName kOptions[] = {
-    {EncoderOption::kSource, Field::Source},
-    {EncoderOption::kVideoCodec, Field::VideoCodec},
-    {EncoderOption::kAudioCodec, Field::AudioCodec},
-    {EncoderOption::kFormat, Field::Format},
-    {EncoderOption::kVideoBitrate, Field::VideoRate},
-    {EncoderOption::kFrameRate, Field::FrameRate},
-    {EncoderOption::kVideoSize, Field::Size},
-    {EncoderOption::kSampleRate, Field::SampleRate},
-    {EncoderOption::kAudioBitrate, Field::AudioRate},
-    {EncoderOption::kChannels, Field::Channels},
-    {EncoderOption::kOutput, Field::Output},
+    {O::kSource, Field::Source},          {O::kVideoCodec, Field::VideoCodec},
+    {O::kAudioCodec, Field::AudioCodec},  {O::kFormat, Field::Format},
+    {O::kVideoBitrate, Field::VideoRate}, {O::kFrameRate, Field::FrameRate},
+    {O::kVideoSize, Field::Size},         {O::kSampleRate, Field::SampleRate},
+    {O::kAudioBitrate, Field::AudioRate}, {O::kChannels, Field::Channels},
+    {O::kOutput, Field::Output},
 };
 
 const OptionName* FindOption(std::string_view arg) {

@@ -72,27 +72,13 @@ bool SourceMissing(const std::string& source) {
          (::stat(source.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR));
 }
 
-// What a non-zero exit code of the encoder says about the entry.
+// What a non-zero exit code of the encoder says about the entry: the kinds it
+// tells carry its own numbers; a code of no known kind is told with its number.
 EntryFailure::Kind FailureOfExitCode(int code) {
-  switch (static_cast<EncoderExit>(code)) {
-    case EncoderExit::Failed:
-      return EntryFailure::EncoderFailed;
-    case EncoderExit::BadCommandLine:
-      return EntryFailure::BadCommandLine;
-    case EncoderExit::SourceMissing:
-      return EntryFailure::SourceMissing;
-    case EncoderExit::SourceUnreadable:
-      return EntryFailure::SourceUnreadable;
-    case EncoderExit::OutputUnwritable:
-      return EntryFailure::OutputUnwritable;
-    case EncoderExit::OutputRefused:
-      return EntryFailure::OutputRefused;
-    case EncoderExit::StoppedEarly:
-      return EntryFailure::StoppedEarly;
-    case EncoderExit::Converted:
-      break;
-  }
-  return EntryFailure::ExitCode;
+  static_assert(EntryFailure::StoppedEarly == ExitCode(EncoderExit::StoppedEarly));
+  if (code < ExitCode(EncoderExit::Failed) || code > ExitCode(EncoderExit::StoppedEarly))
+    return EntryFailure::ExitCode;
+  return static_cast<EntryFailure::Kind>(code);
 }
 
 // The program word of the encoder command, as the runner would start it.

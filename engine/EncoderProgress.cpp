@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/EncoderContract.h"
+#include "engine/RunReport.h"
 #include "platform/AsciiText.h"
 #include "platform/SystemError.h"
 
@@ -178,29 +179,9 @@ ProgressView UpdateProgress(EncoderProgress& progress, std::string_view text) {
 
 std::string FormatStatusLine(std::string_view msgStatusRun, int index1, int count, int64_t span,
                              std::string_view caption) {
-  // The pattern is a language text: only its first %s is filled and %% gives
-  // one %, every other byte stands as it is. It never reaches printf.
-  const std::string position = std::to_string(index1) + "/" + std::to_string(count);
-  std::string line;
-  bool filled = false;
-  for (size_t i = 0; i < msgStatusRun.size(); ++i) {
-    const char c = msgStatusRun[i];
-    if (c == '%' && i + 1 < msgStatusRun.size()) {
-      const char next = msgStatusRun[i + 1];
-      if (next == '%') {
-        line += '%';
-        ++i;
-        continue;
-      }
-      if (next == 's' && !filled) {
-        line += position;
-        filled = true;
-        ++i;
-        continue;
-      }
-    }
-    line += c;
-  }
+  // Only the first %s is filled; %d and any later %s stand as they are.
+  std::string line =
+      FillPattern(msgStatusRun, {std::to_string(index1) + "/" + std::to_string(count)}, "s");
   line += " [-" + FormatClock(span) + "] ";
   line += caption;
   return line;

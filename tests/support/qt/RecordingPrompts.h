@@ -13,11 +13,14 @@
 // and a modal dialog through `modal` (unset: Rejected, the dialog untouched).
 class RecordingPrompts : public IPrompts {
  public:
+  int ExecModal(QDialog* dialog) override;
+  // Counts the question, keeps its caption and text, answers `answer`.
   bool AskOkCancel(QWidget* owner, const QString& caption, const QString& text) override;
-  bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+  // Keeps the details, then as AskYesNo.
   bool AskYesNoDetailed(QWidget* owner, const QString& caption, const QString& text,
                         const QString& details) override;
-  int ExecModal(QDialog* dialog) override;
+  // Keeps "caption|text" in finishTexts, answers `finishAnswer`.
+  bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
 
   bool answer = true;
   bool finishAnswer = false;
