@@ -16,7 +16,6 @@
 
 class QMenu;
 class QueueModel;
-class TConsoleIO;
 class TFrmBatchAdd;
 class TFrmDirectory;
 class TfrmOverWrite;
