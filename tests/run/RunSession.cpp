@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "app/UnitMain.h"
+#include "common/Settings.h"
 #include "common/Unit_common.h"
 #include "console/ConsoleErrorSink.h"
 #include "engine/UnitOverWrite.h"
@@ -82,7 +83,7 @@ MainWindowSession::MainWindowSession(const std::string& programFolder, bool auto
   common_ = std::make_unique<ScopedCommon>(
       programFolder,
       CommonServices{.shell = &shell, .powerOff = &powerOff, .sleepInhibitor = inhibitor});
-  frmCommon->Config().WriteInteger("setting", "autoPowerOff", autoPowerOff ? 1 : 0);
+  Settings::AutoPowerOff.Write(frmCommon->Config(), autoPowerOff);
   SetErrorSink([this](const QString& text) { errors.push_back(text); });
   SetConsoleErrorSink(ShowErrorText);  // as the program does
   window_ = std::make_unique<TfrmMain>(MainServices{.prompts = &prompts});
