@@ -6,77 +6,25 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QDialogButtonBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QPushButton>
 #include <QUrl>
 
-#include "app/TypedFileNames.h"
+#include "app/OpenVideoDialog.h"
 #include "app/UnitMain.h"
 #include "queue/FolderScan.h"
 #include "queue/QueueModel.h"
 #include "queue/QueueRules.h"
 #include "queue/Unit_batch.h"
 #include "ui/FileDialogTexts.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 #include "ui/Prompts.h"
 #include "ui_UnitMain.h"
 
 namespace {
 
 constexpr qint64 kScanPumpIntervalMs = 4;
-
-// The open-file dialog: several files, and a typed name that does not exist is
-// taken all the same (the queue holds paths, not files). The name field is what
-// counts, as in the platform dialog the queue was designed around; Qt would
-// drop typed names as soon as one of them matches a listed file.
-class OpenVideoDialog : public QFileDialog {
- public:
-  explicit OpenVideoDialog(QWidget* parent) : QFileDialog(parent) {
-    setOption(QFileDialog::DontUseNativeDialog);
-    // The dialog's own check splits a name holding '"' into wrong pieces and
-    // disables Open; ours follows, so Open is there whenever a name is.
-    if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-      connect(field, &QLineEdit::textChanged, this, [this] {
-        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        if (QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr)
-          open->setEnabled(!TypedFiles().isEmpty() || !selectedFiles().isEmpty());
-      });
-  }
-
-  const QStringList& ChosenFiles() const { return chosen_; }
-
-  void accept() override {
-    QStringList files = TypedFiles();
-    if (files.isEmpty()) files = selectedFiles();
-    if (files.isEmpty()) return;
-    if (files.size() == 1 && QFileInfo(files.front()).isDir()) {
-      // As Qt's own dialog does: the folder opens and its name leaves the
-      // field, so the names typed next stand alone.
-      setDirectory(files.front());
-      if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) field->clear();
-      return;
-    }
-    chosen_ = files;
-    QDialog::accept();
-  }
-
- private:
-  // The names in the name field, as absolute paths.
-  QStringList TypedFiles() const {
-    const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QStringList names = SplitTypedFileNames(field ? field->text() : QString());
-    const QDir folder = directory();
-    for (QString& name : names) name = QDir::cleanPath(folder.absoluteFilePath(name));
-    return names;
-  }
-
-  QStringList chosen_;
-};
 
 // Only files from the file manager are taken; dragged text or web links are not.
 bool CarriesLocalFiles(const QMimeData* data) {

@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-class IPowerOffService;
 class IPrompts;
-class IShellService;
-class ISleepInhibitor;
 
-// What the main window asks of the desktop, handed to it when it is made.
-// A service left null is the real one (no sleep inhibitor at all); the window
-// does not own them, and they must outlive it.
+// What the main window asks of the desktop, handed to it when it is made: the
+// modal questions (null: the real message boxes and dialogs). The window does
+// not own them, and they must outlive it. The shell, power-off and sleep
+// services are the shared services object's (CommonServices).
 struct MainServices {
   IPrompts* prompts = nullptr;
-  IShellService* shell = nullptr;
-  IPowerOffService* powerOff = nullptr;
-  ISleepInhibitor* sleepInhibitor = nullptr;
 };

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's six choice lists, the command line they give, and the
-// default output folder.
+// The main window's six choice lists and the default output folder.
 
 #include "app/UnitMain.h"
 #include "common/Unit_common.h"
-#include "engine/CommandLine.h"
 #include "engine/ConversionSettings.h"
 #include "ui/ChoiceListWidth.h"
-#include "ui/DefaultFolders.h"
+#include "services/DefaultFolders.h"
 #include "ui_UnitMain.h"
 
 void TfrmMain::FillChoiceLists() {
@@ -31,15 +29,6 @@ void TfrmMain::FillChoiceLists() {
     list->setCurrentIndex(ChoiceDefaultIndex(choice));
     KeepWidestItemVisible(list);
   }
-}
-
-std::string TfrmMain::BuildCommandLine(const std::string& shortSource,
-                                       const std::string& shortOutput) const {
-  const ConversionSettings settings = MakeConversionSettings(
-      ui->comboBoxVideoSize->currentIndex(), ui->comboBoxVideoBitrate->currentIndex(),
-      ui->comboBoxFrameRate->currentIndex(), ui->comboBoxAudioBitrate->currentIndex(),
-      ui->comboBoxSampleRate->currentIndex(), ui->comboBoxChannel->currentIndex());
-  return ::BuildCommandLine(frmCommon->ProgramFolder(), settings, shortSource, shortOutput);
 }
 
 std::string TfrmMain::DefaultOutputFolder() { return ::DefaultOutputFolder(); }

@@ -10,10 +10,11 @@
 
 #include "app/ActionBinding.h"
 #include "app/PlainToolTip.h"
-#include "common/ConfigKeys.h"
+#include "common/Settings.h"
 #include "common/LanguageTable.h"
 #include "common/Unit_common.h"
 #include "console/ConsoleIO.h"
+#include "engine/ConversionSettings.h"
 #include "engine/UnitOverWrite.h"
 #include "queue/QueueModel.h"
 #include "queue/Unit_batch.h"
@@ -22,8 +23,7 @@
 #include "shutdown/UnitSetting.h"
 #include "ui/AccessibleNames.h"
 #include "ui/ErrorDisplay.h"
-#include "ui/Guarded.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/SkinEngine.h"
 #include "ui_UnitMain.h"
@@ -33,7 +33,6 @@ namespace {
 constexpr int kClientWidth = 414;
 constexpr int kClientHeight = 402;
 constexpr int kColumnWidth = 399;
-constexpr int kSkinCount = 18;
 constexpr int kProductCount = 7;
 
 }  // namespace
@@ -43,7 +42,8 @@ TfrmMain::TfrmMain(const MainServices& services, QWidget* parent)
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmMain>()),
       queue_(new QueueModel(this)),
-      ownPrompts_(std::make_unique<QtPrompts>()) {
+      ownPrompts_(std::make_unique<QtPrompts>()),
+      run_(*this, std::make_unique<TConsoleIO>()) {
   ui->setupUi(this);
   // The client area has a fixed size; the window adds the menu bar to it, at
   // whatever height the current skin gives the menu bar.
@@ -58,9 +58,13 @@ TfrmMain::TfrmMain(const MainServices& services, QWidget* parent)
   SetUpMenus();
   FillChoiceLists();
   CreateDialogs();
-  CreateRunner();
-  UseServices(services);
+  prompts_ = services.prompts ? services.prompts : ownPrompts_.get();
   FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+  // The run (the last member) goes first and its runner with it; then the rest.
+  if (frmCommon && frmCommon->SkinEngine() == suiSkinEngine) frmCommon->SetSkinEngine(nullptr);
 }
 
 void TfrmMain::SetUpControls() {
@@ -172,16 +176,6 @@ void TfrmMain::CreateDialogs() {
   frmDirectory_ = new TFrmDirectory(this);
 }
 
-void TfrmMain::UseServices(const MainServices& services) {
-  prompts_ = services.prompts ? services.prompts : ownPrompts_.get();
-  services_ = services;
-  if (!frmCommon) return;
-  // The shared services serve the dialogs too; the window's end takes them back.
-  if (services.shell) frmCommon->SetShellService(services.shell);
-  if (services.powerOff) frmCommon->SetPowerOffService(services.powerOff);
-  if (services.sleepInhibitor) frmCommon->SetSleepInhibitor(services.sleepInhibitor);
-}
-
 std::array<LanguageWindow, 6> TfrmMain::LanguageWindows() {
   return {{{"frmMain", this},
            {"frmDirectory", frmDirectory_},
@@ -216,10 +210,8 @@ void TfrmMain::ApplyJapaneseAdjustments() {
 
 void TfrmMain::FormCreate() {
   setAcceptDrops(true);
-  overwritePolicy_ = 0;
-  // The runner's kill and stop-on-free switches, its terminate command and
-  // split mode are set where it is created (CreateRunner). KeepGoing starts
-  // true in the run.
+  // The runner's switches, the remembered overwrite answer and KeepGoing are
+  // the run's, set where it is made.
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -245,11 +237,6 @@ void TfrmMain::FormClose() {
   if (closing_) return;  // the runner is already gone
   closing_ = true;
   run_.Shutdown();
-  // Shutdown stopped the encoder; releasing the runner also reaps the child
-  // and joins its workers, so nothing of the run outlives the window. A close
-  // from inside one of the runner's events (a message box it showed) leaves
-  // that to the window's destructor.
-  if (!consoleIO_->IsHandlingNotice()) consoleIO_.reset();
 }
 
 void TfrmMain::SetControlsEnabled(bool enabled) {
@@ -270,13 +257,11 @@ void TfrmMain::SetControlsEnabled(bool enabled) {
 }
 
 QString TfrmMain::LoadOutputFolder() const {
-  return PathToText(frmCommon->Config().ReadString(kOutputFolderKey.section, kOutputFolderKey.name,
-                                                   DefaultOutputFolder()));
+  return PathToText(Settings::OutputFolder.Read(frmCommon->Config()));
 }
 
 void TfrmMain::SaveOutputFolder() {
-  frmCommon->Config().WriteString(kOutputFolderKey.section, kOutputFolderKey.name,
-                                  TextToPath(ui->editOutputFolder->text()));
+  Settings::OutputFolder.Write(frmCommon->Config(), TextToPath(ui->editOutputFolder->text()));
 }
 
 void TfrmMain::editOutputFolderChange() {
@@ -305,29 +290,47 @@ void TfrmMain::N_SkinClick(int index) {
   });
 }
 
+void TfrmMain::ActionConvertNowExecute() { run_.StartOrStop(); }
+
 int TfrmMain::QueueCount() const { return queue_->Count(); }
 
 std::string TfrmMain::EntryPath(int index) const { return TextToPath(queue_->Entry(index)); }
 
-void TfrmMain::SelectEntry(int index) { SelectRow(index); }
-
-std::string TfrmMain::OutputFolderText() const { return TextToPath(ui->editOutputFolder->text()); }
-
-std::string TfrmMain::ResolveExistingOutput(const std::string& path) {
-  return ::ResolveExistingOutput(path, overwritePolicy_, [this] {
-    prompts_->ExecModal(frmOverWrite_);
-    return frmOverWrite_->AnswerCode();
-  });
+std::string TfrmMain::SelectEntry(int index) {
+  SelectRow(index);
+  return EntryPath(index);
 }
 
-void TfrmMain::ResetProgress() { progress_ = EncoderProgress(); }
-
-void TfrmMain::ResetStatus() {
-  ui->labelCurrentInfo->setText(texts_.msgStatusReady);
-  ui->progressBarCurrent->setValue(0);
+RunChoices TfrmMain::Choices() const {
+  return {TextToPath(ui->editOutputFolder->text()),
+          MakeConversionSettings(
+              ui->comboBoxVideoSize->currentIndex(), ui->comboBoxVideoBitrate->currentIndex(),
+              ui->comboBoxFrameRate->currentIndex(), ui->comboBoxAudioBitrate->currentIndex(),
+              ui->comboBoxSampleRate->currentIndex(), ui->comboBoxChannel->currentIndex())};
 }
 
-bool TfrmMain::ReadAutoPowerOff() const { return frmCommon->ReadAutoPowerOff(); }
+int TfrmMain::AskOverwrite() {
+  prompts_->ExecModal(frmOverWrite_);
+  return frmOverWrite_->AnswerCode();
+}
+
+void TfrmMain::ShowRunning(bool encoderRunning) { SetControlsEnabled(!encoderRunning); }
+
+void TfrmMain::ShowProgress(const std::optional<ProgressView>& progress) {
+  if (!progress) {
+    ui->labelCurrentInfo->setText(texts_.msgStatusReady);
+    ui->progressBarCurrent->setValue(0);
+    return;
+  }
+  const int selected = SelectedIndex();
+  if (selected < 0) return;
+  ui->progressBarCurrent->setValue(progress->Position);
+  const QString line =
+      PathToText(FormatStatusLine(texts_.msgStatusRun.toStdString(), selected + 1, QueueCount(),
+                                  progress->Span, EntryPath(selected)));
+  ui->labelCurrentInfo->setText(line);
+  ui->labelCurrentInfo->setToolTip(line);
+}
 
 void TfrmMain::ShowPowerOffCountdown() { prompts_->ExecModal(frmPowerOffWindows_); }
 
@@ -336,5 +339,3 @@ bool TfrmMain::AskFinishQuestion(const RunReport& report) {
                                     PathToText(FinishQuestionText(report, texts_.Finish)),
                                     PathToText(FinishDetailsText(report, texts_.Finish)));
 }
-
-void TfrmMain::OpenOutputFolder(const std::string& folder) { frmCommon->OpenDocument(folder); }

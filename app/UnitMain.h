@@ -3,8 +3,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include <QMainWindow>
 #include <QString>
@@ -13,11 +13,9 @@
 #include "app/MainTexts.h"
 #include "common/LanguageApplication.h"
 #include "engine/ConversionRun.h"
-#include "engine/EncoderProgress.h"
 
 class QMenu;
 class QueueModel;
-class TConsoleIO;
 class TFrmBatchAdd;
 class TFrmDirectory;
 class TfrmOverWrite;
@@ -30,10 +28,10 @@ class TfrmMain;
 }
 
 // The main window: the queue, the six choices, the status area, the output
-// folder and the Start/Stop command, plus the menus. It owns the runner, the
-// run state and its dialogs, all made (hidden) by the constructor. The run
-// reaches it as its IRunHost. Tests reach its controls and dialogs by
-// objectName, as a user's view of the window.
+// folder and the Start/Stop command, plus the menus. It owns the conversion
+// run (which holds the runner and all run state) and its dialogs, all made
+// (hidden) by the constructor. The run reaches it as its IRunHost. Tests reach its controls and
+// dialogs by objectName, as a user's view of the window.
 class TfrmMain : public QMainWindow, public IRunHost {
   Q_OBJECT
 
@@ -63,17 +61,12 @@ class TfrmMain : public QMainWindow, public IRunHost {
   void N_SettingClick();
   void N_SkinClick(int index);
 
-  // Runner events.
-  void ConsoleIOReceiveOutput(const std::string& text);
-  void ConsoleIOReceiveError(const std::string& text);
-  void ConsoleIOProcessStatusChange(bool isRunning);
-
-  // What the window shows and remembers, read-only: the language file's kept
-  // texts and the run's state.
+  // The language file's kept texts, read-only, and the conversion run.
   const MainTexts& Texts() const { return texts_; }
   const ConversionRun& Run() const { return run_; }
-  // The remembered answer to the existing-output prompt (OverwritePolicy).
-  void SetOverwritePolicy(int policy) { overwritePolicy_ = policy; }
+  ConversionRun& Run() { return run_; }
+  // The entry's caption as path bytes.
+  std::string EntryPath(int index) const;
 
   // The stored output folder's default: the user's videos folder with a trailing '/'.
   static std::string DefaultOutputFolder();
@@ -88,35 +81,24 @@ class TfrmMain : public QMainWindow, public IRunHost {
  private:
   // IRunHost.
   int QueueCount() const override;
-  std::string EntryPath(int index) const override;
-  void SelectEntry(int index) override;
-  std::string OutputFolderText() const override;
-  std::string BuildCommandLine(const std::string& shortSource,
-                               const std::string& shortOutput) const override;
-  std::string ResolveExistingOutput(const std::string& path) override;
-  // The runner; FormClose releases it, so only valid until the window closes.
-  TConsoleIO& ConsoleIO() override;
-  void ResetProgress() override;
-  const EncoderProgress& Progress() const override { return progress_; }
-  void ResetStatus() override;
-  bool ReadAutoPowerOff() const override;
+  std::string SelectEntry(int index) override;
+  RunChoices Choices() const override;
+  int AskOverwrite() override;
+  void ShowRunning(bool encoderRunning) override;
+  void ShowProgress(const std::optional<ProgressView>& progress) override;
   void ShowPowerOffCountdown() override;
   bool AskFinishQuestion(const RunReport& report) override;
-  void OpenOutputFolder(const std::string& folder) override;
 
   void SetUpControls();
   void SetUpMenus();
   void FillChoiceLists();
   void CreateDialogs();
-  void CreateRunner();
-  void UseServices(const MainServices& services);
   void SetControlsEnabled(bool enabled);
   void ApplyLanguage(const std::string& languageFileName);
   void ApplyJapaneseAdjustments();
   std::array<LanguageWindow, 6> LanguageWindows();
   QString LoadOutputFolder() const;
   void SaveOutputFolder();
-  void HandleEncoderText(std::string_view text);
   void AddPathToList(const std::string& path);
   int SelectedIndex() const;  // -1 when nothing is selected
   void MoveSelected(int step);
@@ -125,16 +107,11 @@ class TfrmMain : public QMainWindow, public IRunHost {
   std::unique_ptr<Ui::TfrmMain> ui;
   QMenu* PopupMenu = nullptr;
   TsuiSkinEngine* suiSkinEngine = nullptr;
-  ConversionRun run_{*this};
-  EncoderProgress progress_;
-  int overwritePolicy_ = 0;
   MainTexts texts_;
 
   QueueModel* queue_ = nullptr;
-  std::unique_ptr<TConsoleIO> consoleIO_;
   IPrompts* prompts_ = nullptr;
   std::unique_ptr<IPrompts> ownPrompts_;
-  MainServices services_;  // the ones handed to the shared services, taken back at the end
   TfrmPowerOffWindows* frmPowerOffWindows_ = nullptr;
   TfrmSetting* frmSetting_ = nullptr;
   TfrmOverWrite* frmOverWrite_ = nullptr;
@@ -143,4 +120,6 @@ class TfrmMain : public QMainWindow, public IRunHost {
   int openFilterIndex_ = 0;  // the open-file dialog's remembered filter group
   bool shown_ = false;
   bool closing_ = false;
+  // Last, so that it goes first: its runner stops while the rest is whole.
+  ConversionRun run_;
 };

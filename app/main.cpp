@@ -9,7 +9,7 @@
 #include "common/Unit_common.h"
 #include "console/ConsoleErrorSink.h"
 #include "ui/ErrorDisplay.h"
-#include "ui/SleepInhibitor.h"
+#include "services/SleepInhibitor.h"
 
 int main(int argc, char** argv) {
   // Our encoders stop when we die (set before any thread exists): they learn
@@ -17,17 +17,17 @@ int main(int argc, char** argv) {
   setenv("LIBM9S_PARENT_PID", std::to_string(getpid()).c_str(), 1);
   VelbrinApplication app(argc, argv);
   SetConsoleErrorSink(ShowErrorText);  // the runner's errors go to the one error display
-  // The shared services come first: the main window's first showing reads the
-  // language, the skin and config.ini through them.
-  TfrmCommon common;
+  // The shared services come first, with the desktop's services handed to them
+  // once: the main window's first showing reads the language, the skin and
+  // config.ini through them. Their end releases a sleep lock still held.
+  LogindSleepInhibitor inhibitor;
+  TfrmCommon common(std::string(), {.sleepInhibitor = &inhibitor});
   frmCommon = &common;
   // Qt's own texts follow the language; they must be in place before any window.
   const QtTranslation qtTexts(common.LanguageIndex());
-  LogindSleepInhibitor inhibitor;
   int result = 0;
   {
-    // The window's end releases a sleep lock still held.
-    TfrmMain frmMain({.sleepInhibitor = &inhibitor});
+    TfrmMain frmMain;
     frmMain.show();
     result = app.exec();
   }

@@ -1,59 +1,43 @@
-# The units (folder/Name, no extension) of velbrin_core besides every file of platform/:
-# the rules that take plain values, the configuration keys and the marker protocol.
-# They build and test without Qt; the folder libraries leave them out.
-set(VELBRIN_CORE_UNITS
-  common/ConfigKeys common/ConfigLocation common/ConfigStore
-  engine/CommandLine engine/ConversionSettings engine/EncoderProgress engine/MarkerProtocol
-  engine/OutputPaths engine/OverwritePolicy engine/RunReport
-  queue/FolderScan queue/QueueRules)
+# The tiers, each linking only those below it:
+#   core      velbrin_core: no Qt at all; every folder adds its plain-value units to it
+#             (velbrin_core_sources), so it builds without Qt and its tests link only it.
+#   services  Qt Core, no Widgets (velbrin_services, velbrin_console).
+#   widgets   the windows, dialogs and the skin engine.
+# Each folder's CMakeLists.txt names its files and says the tier of each library; the top
+# level checks the links of each tier.
 
-# velbrin_library(NAME [UNITS names...] [EXCLUDE_UNITS names...] LIBS...): a static library
-# of the current folder's sources (or only of the named units), less velbrin_core's units.
-function(velbrin_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS;UNITS;EXCLUDE_UNITS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
-    "${CMAKE_CURRENT_SOURCE_DIR}/*.ui")
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  set(kept)
-  foreach(source ${sources})
-    get_filename_component(unit "${source}" NAME_WLE)
-    if("${folder}/${unit}" IN_LIST VELBRIN_CORE_UNITS OR unit IN_LIST ARG_EXCLUDE_UNITS
-       OR (ARG_UNITS AND NOT unit IN_LIST ARG_UNITS))
-      continue()
-    endif()
-    list(APPEND kept "${source}")
-  endforeach()
-  set(cpp ${kept})
-  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
-  if(cpp)
-    add_library(${name} STATIC ${kept})
-    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  else()
-    # A folder whose sources are still to come.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
-  endif()
-endfunction()
+# The source tree's root, also when another project (fuzz/) includes this file.
+get_filename_component(VELBRIN_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
-# velbrin_core(): the library with no Qt at all, built in every configuration.
+# velbrin_core(): the core library, built in every configuration, its files still to come.
 function(velbrin_core)
-  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/*.cpp"
-       "${PROJECT_SOURCE_DIR}/platform/*.h")
-  foreach(unit ${VELBRIN_CORE_UNITS})
-    foreach(ext cpp h)
-      if(EXISTS "${PROJECT_SOURCE_DIR}/${unit}.${ext}")
-        list(APPEND sources "${PROJECT_SOURCE_DIR}/${unit}.${ext}")
-      endif()
-    endforeach()
-  endforeach()
-  add_library(velbrin_core STATIC ${sources})
-  target_include_directories(velbrin_core PUBLIC "${PROJECT_SOURCE_DIR}")
+  add_library(velbrin_core STATIC)
+  target_include_directories(velbrin_core PUBLIC "${VELBRIN_ROOT}")
   # Its code includes no Qt header; without moc it needs no Qt at build time either.
   set_target_properties(velbrin_core PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endfunction()
+
+# velbrin_core_sources(FILES...): files of the current folder that belong to velbrin_core.
+function(velbrin_core_sources)
+  target_sources(velbrin_core PRIVATE ${ARGN})
+endfunction()
+
+# velbrin_library(NAME TIER services|widgets SOURCES files... LIBS libs...): a static library
+# of the named files of the current folder, in the given tier; nothing when the build has
+# no Qt.
+function(velbrin_library name)
+  if(NOT VELBRIN_WITH_QT)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TIER" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIER MATCHES "^(services|widgets)$")
+    message(FATAL_ERROR "${name}: TIER must be services or widgets")
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${VELBRIN_ROOT}")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
+  set_property(GLOBAL APPEND PROPERTY VELBRIN_TIER_${ARG_TIER} ${name})
 endfunction()
 
 # velbrin_links_of(TARGET OUT): every library TARGET links, directly or through others.
@@ -129,13 +113,12 @@ function(velbrin_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
 
-# velbrin_data(TARGET SUBFOLDER PATTERN): copies the current folder's files that
-# match PATTERN byte for byte into SUBFOLDER of the program folder, built and installed.
-function(velbrin_data target subfolder pattern)
-  file(GLOB files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${pattern}")
+# velbrin_data(TARGET SUBFOLDER FILES...): copies the named files of the current folder byte
+# for byte into SUBFOLDER of the program folder, built and installed.
+function(velbrin_data target subfolder)
   set(outputs)
-  foreach(f ${files})
-    get_filename_component(n "${f}" NAME)
+  foreach(n ${ARGN})
+    set(f "${CMAKE_CURRENT_SOURCE_DIR}/${n}")
     set(out "${VELBRIN_PROGRAM_DIR}/${subfolder}/${n}")
     add_custom_command(OUTPUT "${out}" COMMAND ${CMAKE_COMMAND} -E copy "${f}" "${out}" DEPENDS "${f}")
     list(APPEND outputs "${out}")

@@ -2,7 +2,7 @@
 #include "common/LanguageTable.h"
 
 #include "common/ConfigKeys.h"
-#include "ui/TextCodec.h"
+#include "services/TextCodec.h"
 
 LanguageTable::LanguageTable(const std::string& fileName, int languageIndex)
     : document_(profile::Document::Load(fileName)), languageIndex_(languageIndex) {}

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include "common/ConfigKeys.h"
+#include "common/Settings.h"
 #include "common/ConfigLocation.h"
 #include "platform/SystemError.h"
-#include "ui/ShellService.h"
+#include "services/ShellService.h"
+#include "services/SleepInhibitor.h"
 
 TfrmCommon* frmCommon = nullptr;
 
@@ -76,9 +78,15 @@ std::string ExecutableFolder() {
 
 }  // namespace
 
-TfrmCommon::TfrmCommon(const std::string& programFolder) { StartupRoutine(programFolder); }
+TfrmCommon::TfrmCommon(const std::string& programFolder, const CommonServices& services)
+    : services_(services) {
+  StartupRoutine(programFolder);
+}
 
-TfrmCommon::~TfrmCommon() = default;
+TfrmCommon::~TfrmCommon() {
+  // A lock still held goes with the program.
+  if (services_.sleepInhibitor) services_.sleepInhibitor->Release();
+}
 
 void TfrmCommon::StartupRoutine(const std::string& programFolder) {
   programFolder_ = programFolder.empty() ? ExecutableFolder() : programFolder;
@@ -87,7 +95,7 @@ void TfrmCommon::StartupRoutine(const std::string& programFolder) {
       LocateConfigFile(programFolder_, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   configFileName_ = location.fileName;
   config_ = ConfigStore(location.fileName, location.seedFileName);
-  languageIndex_ = config_.ReadInteger(kLanguageKey.section, kLanguageKey.name, kLanguageEnglish);
+  languageIndex_ = Settings::Language.Read(config_);
   const LanguageRow& row = RowFor(languageIndex_);
   languageFileName_ = programFolder_ + row.languageFile;
   helpFileName_ = programFolder_ + row.helpFile;
@@ -101,5 +109,3 @@ void TfrmCommon::OpenProductPage(int n) {
   if (n < 1 || n > static_cast<int>(pages.size())) return;  // no such menu entry
   OpenDocument(pages[static_cast<size_t>(n - 1)]);
 }
-
-void TfrmCommon::SetPowerOffService(IPowerOffService* powerOff) { powerOff_ = powerOff; }

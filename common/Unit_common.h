@@ -6,20 +6,21 @@
 
 #include <QString>
 
+#include "common/CommonServices.h"
 #include "common/ConfigStore.h"
 
 class IShellService;
-class IPowerOffService;
-class ISleepInhibitor;
 class TsuiSkinEngine;
 
 // The shared services object: created before any window, never shown, kept
-// until the program ends. Its state is settled once by StartupRoutine.
+// until the program ends. Its state is settled once by StartupRoutine; its
+// desktop services are handed to it once, when it is made.
 class TfrmCommon {
  public:
   // Runs StartupRoutine on the folder of the running executable, or on the
   // given folder (with its trailing '/') when one is passed.
-  explicit TfrmCommon(const std::string& programFolder = std::string());
+  explicit TfrmCommon(const std::string& programFolder = std::string(),
+                      const CommonServices& services = {});
   TfrmCommon(const TfrmCommon&) = delete;
   TfrmCommon& operator=(const TfrmCommon&) = delete;
   ~TfrmCommon();
@@ -59,12 +60,8 @@ class TfrmCommon {
   // with the system's reason, when the answer comes.
   void PowerOffComputer();
 
-  // Services; the real ones are used until a test puts its own in place.
-  void SetShellService(IShellService* shell);
-  void SetPowerOffService(IPowerOffService* powerOff);
-  // The sleep inhibitor held while an encoder runs; none until one is set.
-  void SetSleepInhibitor(ISleepInhibitor* inhibitor);
-  // Called with the runner's state each time an encoder starts or ends.
+  // Called with the runner's state each time an encoder starts or ends: the
+  // sleep inhibitor (when one was given) is held while an encoder runs.
   void KeepAwake(bool encoderRunning);
   // A text of the language file (read anew; the empty text when missing).
   QString Text(const char* section, const char* key) const;
@@ -84,10 +81,8 @@ class TfrmCommon {
   std::string supportAddress_;
   std::string feedbackAddress_;
   ConfigStore config_{std::string()};
-  IShellService* shell_ = nullptr;
-  std::unique_ptr<IShellService> desktopShell_;  // used while no service is set
-  IPowerOffService* powerOff_ = nullptr;
-  ISleepInhibitor* inhibitor_ = nullptr;
+  CommonServices services_;
+  std::unique_ptr<IShellService> desktopShell_;  // used when no shell was given
   TsuiSkinEngine* skinEngine_ = nullptr;
 };
 

@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/Unit_common.h"
 
-#include "common/ConfigKeys.h"
+#include "common/Settings.h"
 #include "ui/ErrorDisplay.h"
-#include "ui/PowerOffService.h"
+#include "services/PowerOffService.h"
 
-bool TfrmCommon::ReadAutoPowerOff() const {
-  return config_.ReadInteger(kAutoPowerOffKey.section, kAutoPowerOffKey.name, 0) == 1;
-}
+bool TfrmCommon::ReadAutoPowerOff() const { return Settings::AutoPowerOff.Read(config_); }
 
 int TfrmCommon::ReadAutoPowerOffWaitTime() const {
-  return config_.ReadInteger(kAutoPowerOffWaitTimeKey.section, kAutoPowerOffWaitTimeKey.name, 30);
+  return Settings::AutoPowerOffWaitTime.Read(config_);
 }
 
 void TfrmCommon::PowerOffComputer() {
-  IPowerOffService* service = powerOff_;
+  IPowerOffService* service = services_.powerOff;
   if (service == nullptr) {
     static LogindPowerOffService logind;
     service = &logind;

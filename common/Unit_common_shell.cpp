@@ -10,9 +10,9 @@
 
 #include "common/LanguageTable.h"
 #include "ui/MessageBoxLook.h"
-#include "ui/PathText.h"
-#include "ui/ShellService.h"
-#include "ui/SleepInhibitor.h"
+#include "services/PathText.h"
+#include "services/ShellService.h"
+#include "services/SleepInhibitor.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ QString TfrmCommon::OpenFailureText(const std::string& target) const {
 }
 
 void TfrmCommon::OpenDocument(const std::string& target) {
-  IShellService* shell = shell_;
+  IShellService* shell = services_.shell;
   if (shell == nullptr) {
     if (!desktopShell_) desktopShell_ = std::make_unique<DesktopShellService>();
     shell = desktopShell_.get();
@@ -63,17 +63,11 @@ void TfrmCommon::OpenSupport() { OpenDocument(supportAddress_); }
 
 void TfrmCommon::OpenFeedbackPage() { OpenDocument(feedbackAddress_); }
 
-void TfrmCommon::SetShellService(IShellService* shell) { shell_ = shell; }
-
-void TfrmCommon::SetSleepInhibitor(ISleepInhibitor* inhibitor) {
-  if (inhibitor_ && inhibitor_ != inhibitor) inhibitor_->Release();
-  inhibitor_ = inhibitor;
-}
-
 void TfrmCommon::KeepAwake(bool encoderRunning) {
-  if (!inhibitor_) return;
+  ISleepInhibitor* inhibitor = services_.sleepInhibitor;
+  if (!inhibitor) return;
   if (encoderRunning)
-    inhibitor_->Inhibit(Text(kSection, "msgInhibitReason"));
+    inhibitor->Inhibit(Text(kSection, "msgInhibitReason"));
   else
-    inhibitor_->Release();
+    inhibitor->Release();
 }

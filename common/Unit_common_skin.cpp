@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/Unit_common.h"
 
-#include "common/ConfigKeys.h"
+#include "common/Settings.h"
 #include "common/SkinTable.h"
 #include "ui/SkinEngine.h"
 
@@ -13,10 +13,6 @@ void TfrmCommon::LoadSkinFile(const std::string& path) {
   if (skinEngine_ != nullptr) skinEngine_->SetSkinFile(path);
 }
 
-int TfrmCommon::ReadSkinIndex() const {
-  return config_.ReadInteger(kSkinKey.section, kSkinKey.name, kDefaultSkinIndex);
-}
+int TfrmCommon::ReadSkinIndex() const { return Settings::Skin.Read(config_); }
 
-void TfrmCommon::SaveSkinIndex(int index) const {
-  config_.WriteInteger(kSkinKey.section, kSkinKey.name, index);
-}
+void TfrmCommon::SaveSkinIndex(int index) const { Settings::Skin.Write(config_, index); }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/ConsoleErrorSink.h"
 
-#include <exception>
-
 #include <QDebug>
 #include <QString>
+
+#include "platform/ErrorGuard.h"
 
 namespace {
 
@@ -28,12 +28,4 @@ TConsoleErrorSink SetConsoleErrorSink(TConsoleErrorSink sink) {
   return previous;
 }
 
-void RunReportingErrors(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    Report(error.what());
-  } catch (...) {
-    Report("Unknown error");
-  }
-}
+void RunReportingErrors(const std::function<void()>& action) { RunCatching(action, Report); }

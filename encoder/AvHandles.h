@@ -9,7 +9,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "engine/EncoderExitCodes.h"
+#include "engine/EncoderContract.h"
 
 #include <memory>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/EncoderExitCodes.h"
+#include "engine/EncoderContract.h"
 
 std::string ExitCodeUsage() {
   constexpr std::array<std::pair<EncoderExit, const char*>, 8> kMeanings{{

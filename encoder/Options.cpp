@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "engine/EncoderContract.h"
+
 namespace {
 
 constexpr int kMaxSide = 4096;
@@ -64,15 +66,18 @@ enum class Field {
 };
 
 struct OptionName {
-  const char* name;
+  std::string_view name;
   Field field;
 };
 
+namespace O = EncoderOption;
 constexpr OptionName kOptions[] = {
-    {"-i", Field::Source},    {"-vcodec", Field::VideoCodec}, {"-acodec", Field::AudioCodec},
-    {"-f", Field::Format},    {"-b", Field::VideoRate},       {"-r", Field::FrameRate},
-    {"-s", Field::Size},      {"-ar", Field::SampleRate},     {"-ab", Field::AudioRate},
-    {"-ac", Field::Channels}, {"-y", Field::Output},
+    {O::kSource, Field::Source},          {O::kVideoCodec, Field::VideoCodec},
+    {O::kAudioCodec, Field::AudioCodec},  {O::kFormat, Field::Format},
+    {O::kVideoBitrate, Field::VideoRate}, {O::kFrameRate, Field::FrameRate},
+    {O::kVideoSize, Field::Size},         {O::kSampleRate, Field::SampleRate},
+    {O::kAudioBitrate, Field::AudioRate}, {O::kChannels, Field::Channels},
+    {O::kOutput, Field::Output},
 };
 
 const OptionName* FindOption(std::string_view arg) {
@@ -99,12 +104,12 @@ std::string Apply(EncoderOptions& o, Field field, const std::string& option,
       o.output = value;
       return {};
     case Field::VideoCodec:
-      return value == "mpeg4" ? std::string() : bad("the video codec must be mpeg4");
+      return value == kEncoderVideoCodec ? std::string() : bad("the video codec must be mpeg4");
     case Field::AudioCodec:
-      return value == "libfaac" || value == "aac" ? std::string()
-                                                  : bad("the audio codec must be libfaac");
+      return value == kEncoderAudioCodec || value == "aac" ? std::string()
+                                                           : bad("the audio codec must be libfaac");
     case Field::Format:
-      return value == "3gp" ? std::string() : bad("the output format must be 3gp");
+      return value == kEncoderFormat ? std::string() : bad("the output format must be 3gp");
     case Field::VideoRate:
     case Field::AudioRate: {
       auto rate = ParseBitRate(value);

@@ -3,7 +3,7 @@
 
 #include <cinttypes>
 
-#include "engine/MarkerProtocol.h"
+#include "engine/EncoderContract.h"
 
 std::string FormatDurationText(int64_t microseconds) {
   if (microseconds < 0) microseconds = 0;

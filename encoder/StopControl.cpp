@@ -11,6 +11,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+
+#include "engine/EncoderContract.h"
+#include "platform/AsciiText.h"
 
 namespace {
 
@@ -62,14 +66,11 @@ void StopWithParent() {
     stopRequests.fetch_add(1);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-
 }  // namespace
 
 bool IsQuitLine(const char* begin, const char* end) {
-  while (begin < end && IsBlank(*begin)) ++begin;
-  while (end > begin && IsBlank(end[-1])) --end;
-  return std::string(begin, end) == "quit";
+  return TrimOf(std::string_view(begin, static_cast<size_t>(end - begin)), " \t\r\f\v") ==
+         kEncoderQuitCommand;
 }
 
 StopControl::StopControl() {

@@ -8,13 +8,17 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include "common/Unit_common.h"
 #include "console/ConsoleIO.h"
-#include "engine/EncoderExitCodes.h"
+#include "engine/CommandLine.h"
+#include "engine/EncoderContract.h"
 #include "engine/OutputPaths.h"
 #include "engine/OverwritePolicy.h"
+#include "platform/PathNames.h"
 #include "platform/ShellWords.h"
 #include "platform/SystemError.h"
-#include "ui/DefaultFolders.h"
+#include "services/DefaultFolders.h"
+#include "ui/ErrorDisplay.h"
 
 // Marks the run active for the length of one StartRun. The flag it clears
 // on leaving belongs to the run, which may be destroyed by an event handled
@@ -35,9 +39,28 @@ class ConversionRun::ActiveScope {
   std::shared_ptr<bool> alive_;
 };
 
-ConversionRun::ConversionRun(IRunHost& host) : host_(host) {}
+ConversionRun::ConversionRun(IRunHost& host, std::unique_ptr<TConsoleIO> runner)
+    : host_(host), runner_(std::move(runner)) {
+  SetUpRunner();
+}
 
-ConversionRun::~ConversionRun() { *alive_ = false; }
+ConversionRun::~ConversionRun() {
+  // The runner stops its child and its workers while the host is still whole.
+  runner_.reset();
+  *alive_ = false;
+}
+
+void ConversionRun::SetUpRunner() {
+  runner_->SetTerminateCommand(std::string(kEncoderQuitCommand));
+  runner_->SetSplitMode(smSplitchar);
+  runner_->SetEnableKill(true);
+  runner_->SetStopProcessOnFree(true);
+  runner_->OnReceiveOutput = [this](TConsoleIO*, const std::string& text) { ReceiveOutput(text); };
+  runner_->OnReceiveError = [this](TConsoleIO*, const std::string& text) { ReceiveError(text); };
+  runner_->OnProcessStatusChange = [this](TConsoleIO*, bool running) {
+    RunnerStateChanged(running);
+  };
+}
 
 namespace {
 
@@ -49,27 +72,13 @@ bool SourceMissing(const std::string& source) {
          (::stat(source.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR));
 }
 
-// What a non-zero exit code of the encoder says about the entry.
+// What a non-zero exit code of the encoder says about the entry: the kinds it
+// tells carry its own numbers; a code of no known kind is told with its number.
 EntryFailure::Kind FailureOfExitCode(int code) {
-  switch (static_cast<EncoderExit>(code)) {
-    case EncoderExit::Failed:
-      return EntryFailure::EncoderFailed;
-    case EncoderExit::BadCommandLine:
-      return EntryFailure::BadCommandLine;
-    case EncoderExit::SourceMissing:
-      return EntryFailure::SourceMissing;
-    case EncoderExit::SourceUnreadable:
-      return EntryFailure::SourceUnreadable;
-    case EncoderExit::OutputUnwritable:
-      return EntryFailure::OutputUnwritable;
-    case EncoderExit::OutputRefused:
-      return EntryFailure::OutputRefused;
-    case EncoderExit::StoppedEarly:
-      return EntryFailure::StoppedEarly;
-    case EncoderExit::Converted:
-      break;
-  }
-  return EntryFailure::ExitCode;
+  static_assert(EntryFailure::StoppedEarly == ExitCode(EncoderExit::StoppedEarly));
+  if (code < ExitCode(EncoderExit::Failed) || code > ExitCode(EncoderExit::StoppedEarly))
+    return EntryFailure::ExitCode;
+  return static_cast<EntryFailure::Kind>(code);
 }
 
 // The program word of the encoder command, as the runner would start it.
@@ -80,6 +89,14 @@ std::string ProgramOf(const std::string& command) {
 
 }  // namespace
 
+void ConversionRun::StartOrStop() {
+  if (closing_) return;  // the runner is gone or going
+  if (runner_->IsRunning())
+    StopRun();
+  else
+    StartRun();
+}
+
 void ConversionRun::StartRun() {
   // A Start handled inside this run's own wait would begin a second run
   // inside the first; only Stop acts while a run is active.
@@ -87,7 +104,7 @@ void ConversionRun::StartRun() {
   const ActiveScope scope(*this);
   keepGoing_ = true;
   report_ = RunReport();
-  std::string folder = host_.OutputFolderText();
+  std::string folder = host_.Choices().outputFolder;
   if (folder.empty()) folder = DefaultOutputFolder();
   EnsureOutputFolder(folder);
 
@@ -96,21 +113,14 @@ void ConversionRun::StartRun() {
     if (!keepGoing_) return;
     // Entries removed during the run: the one that is gone ends the loop.
     if (i >= host_.QueueCount()) break;
-    host_.SelectEntry(i);
-    const std::string source = host_.EntryPath(i);
+    const std::string source = host_.SelectEntry(i);
     folder = WithTrailingSeparator(folder);
     if (SourceMissing(source)) {
       // Said before anything is asked, made or started for it.
       report_.AddFailure({source, EntryFailure::SourceMissing});
       continue;
     }
-    std::string output = folder + OutputName(source);
-    // A .3gp source in the output folder would be its own output: the
-    // encoder would replace the very file it reads.
-    if (IsSameFile(output, source))
-      output = AutoName(output);
-    else
-      output = host_.ResolveExistingOutput(output);
+    const std::string output = OutputFor(folder, source);
     if (!scope.Usable()) return;
     if (output.empty()) {
       report_.Add(EntryOutcome::Skipped);
@@ -123,16 +133,15 @@ void ConversionRun::StartRun() {
       break;
     }
   }
-
-  host_.ResetStatus();
-  if (PowerOffFollows() && host_.ReadAutoPowerOff()) host_.ShowPowerOffCountdown();
-  if (!scope.Usable()) return;
-  if (host_.AskFinishQuestion(report_) && scope.Usable()) host_.OpenOutputFolder(folder);
+  Finish(scope, folder);
 }
 
-bool ConversionRun::PowerOffFollows() const {
-  // KeepGoing is cleared by Stop only.
-  return keepGoing_ && report_.Visited() > 0 && !report_.EncoderNotStarted();
+std::string ConversionRun::OutputFor(const std::string& folder, const std::string& source) {
+  const std::string output = folder + OutputName(source);
+  // A .3gp source in the output folder would be its own output: the
+  // encoder would replace the very file it reads.
+  if (IsSameFile(output, source)) return AutoName(output);
+  return ResolveExistingOutput(output, overwritePolicy_, [this] { return host_.AskOverwrite(); });
 }
 
 bool ConversionRun::ConvertEntry(const ActiveScope& scope, const std::string& source,
@@ -148,12 +157,14 @@ bool ConversionRun::ConvertEntry(const ActiveScope& scope, const std::string& so
     report_.AddFailure({source, EntryFailure::PlaceholderFailed, reservation.error, output});
     return true;
   }
-  const std::string command = host_.BuildCommandLine(ShortPathForm(source), ShortPathForm(output));
-  host_.ResetProgress();
+  // The six lists are read as each entry starts, as the window shows them then.
+  const std::string command = BuildCommandLine(frmCommon->ProgramFolder(), host_.Choices().settings,
+                                               ShortPathForm(source), ShortPathForm(output));
+  progress_ = EncoderProgress();  // each entry's progress starts afresh
   errorTail_.clear();
   stopped_ = false;
   try {
-    host_.ConsoleIO().Run(command, std::string(), false);
+    runner_->Run(command, std::string(), false);
   } catch (const SystemError& error) {
     RemoveOwnPlaceholder(output, reservation);
     report_.SetEncoderNotStarted({ProgramOf(command), error.code().value()});
@@ -164,6 +175,14 @@ bool ConversionRun::ConvertEntry(const ActiveScope& scope, const std::string& so
   return true;
 }
 
+bool ConversionRun::WaitForEncoder(const ActiveScope& scope) {
+  // Sleeps on the event queue until something arrives (a runner notice, a
+  // repaint, a click), so the wait costs no processor time of its own.
+  while (scope.Usable() && runner_->IsRunning())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return scope.Usable();
+}
+
 void ConversionRun::JudgeEntry(const std::string& source, const std::string& output,
                                const OutputReservation& reservation) {
   // Our own Stop ends the encoder as it likes (quit, or killed after the
@@ -172,7 +191,7 @@ void ConversionRun::JudgeEntry(const std::string& source, const std::string& out
     report_.Add(EntryOutcome::Stopped);
     return;
   }
-  const std::optional<TProcessExit>& exit = host_.ConsoleIO().ExitStatus();
+  const std::optional<TProcessExit>& exit = runner_->ExitStatus();
   if (exit && exit->Succeeded()) {
     report_.Add(EntryOutcome::Converted);
     return;
@@ -188,41 +207,65 @@ void ConversionRun::JudgeEntry(const std::string& source, const std::string& out
   if (failure.kind == EntryFailure::StoppedEarly) {
     // Stopped from elsewhere (a shutdown, a kill): not converted, but the
     // playable part the encoder closed stays.
-    failure.reached = host_.Progress().LatestTimeSeconds;
-    failure.duration = host_.Progress().DurationSeconds;
+    failure.reached = progress_.LatestTimeSeconds;
+    failure.duration = progress_.DurationSeconds;
   } else {
     RemoveOwnPlaceholder(output, reservation);
   }
   report_.AddFailure(std::move(failure));
 }
 
-void ConversionRun::ReceiveEncoderError(std::string_view text) {
+void ConversionRun::RunnerStateChanged(bool running) {
+  host_.ShowRunning(running);
+  frmCommon->KeepAwake(running);  // no sleep while an encoder runs
+}
+
+void ConversionRun::ReceiveOutput(std::string_view text) {
+  // The text a stopped encoder still delivers must not write the status line again.
+  if (!stopped_) RunGuarded([&] { ShowEncoderText(text); });
+}
+
+void ConversionRun::ReceiveError(std::string_view text) {
   // Only the last line counts: a bounded tail keeps it whatever the encoder
   // wrote before.
   constexpr size_t kTailBytes = 4096;
   errorTail_.append(text);
   if (errorTail_.size() > 2 * kTailBytes) errorTail_.erase(0, errorTail_.size() - kTailBytes);
+  ReceiveOutput(text);
 }
 
-bool ConversionRun::WaitForEncoder(const ActiveScope& scope) {
-  // Sleeps on the event queue until something arrives (a runner notice, a
-  // repaint, a click), so the wait costs no processor time of its own.
-  while (scope.Usable() && host_.ConsoleIO().IsRunning())
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  return scope.Usable();
+void ConversionRun::ShowEncoderText(std::string_view text) {
+  host_.ShowProgress(UpdateProgress(progress_, text));
+}
+
+void ConversionRun::Finish(const ActiveScope& scope, const std::string& folder) {
+  host_.ShowProgress(std::nullopt);
+  if (PowerOffFollows() && frmCommon->ReadAutoPowerOff()) host_.ShowPowerOffCountdown();
+  if (!scope.Usable()) return;
+  if (host_.AskFinishQuestion(report_) && scope.Usable()) frmCommon->OpenDocument(folder);
+}
+
+bool ConversionRun::PowerOffFollows() const {
+  // KeepGoing is cleared by Stop only.
+  return keepGoing_ && report_.Visited() > 0 && !report_.EncoderNotStarted();
 }
 
 void ConversionRun::StopRun() {
   keepGoing_ = false;
   stopped_ = true;
-  host_.ConsoleIO().Stop();
-  host_.ResetStatus();
+  runner_->Stop();
+  host_.ShowProgress(std::nullopt);
 }
 
 void ConversionRun::Shutdown() {
   closing_ = true;
   keepGoing_ = false;
   stopped_ = true;
-  if (host_.ConsoleIO().IsRunning()) host_.ConsoleIO().Stop();
+  if (!runner_) return;
+  if (runner_->IsRunning()) runner_->Stop();
   DeleteTempScript();
+  // Releasing the runner also reaps the child and joins its workers, so
+  // nothing of the run outlives the window. A close from inside one of the
+  // runner's events (a message box it showed) leaves that to the destructor.
+  if (!runner_->IsHandlingNotice()) runner_.reset();
 }

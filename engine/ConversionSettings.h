@@ -4,16 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/EncoderContract.h"
+
 // The six user choices of one encoder command plus the fixed output format.
 // Every choice comes from a fixed table and is found by its list index.
 struct ConversionSettings {
-  std::string VideoSize = "176x144";
-  std::string VideoBitrate = "120k";
-  double FrameRate = 14.985;
-  std::string AudioBitrate = "12.2k";
-  int SampleRate = 16000;
-  int Channels = 2;
-  std::string OutputFormat = "3gp";
+  std::string VideoSize{kDefaultVideoSize};
+  std::string VideoBitrate{kDefaultVideoBitrate};
+  double FrameRate = kDefaultFrameRate;
+  std::string AudioBitrate{kDefaultAudioBitrate};
+  int SampleRate = kDefaultSampleRate;
+  int Channels = kDefaultChannels;
+  std::string OutputFormat{kEncoderFormat};
 };
 
 enum class ConversionChoice {

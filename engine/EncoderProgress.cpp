@@ -6,21 +6,14 @@
 #include <limits>
 #include <vector>
 
-#include "engine/MarkerProtocol.h"
+#include "engine/EncoderContract.h"
+#include "engine/RunReport.h"
+#include "platform/AsciiText.h"
 #include "platform/SystemError.h"
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Blanks and control characters: every byte up to and including the space.
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::vector<std::string_view> SplitDroppingEmpty(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
@@ -165,11 +158,11 @@ ProgressView UpdateProgress(EncoderProgress& progress, std::string_view text) {
   // Each value is stored as soon as it was read: a good duration counts even
   // when the time in the same piece turns out bad.
   const std::string duration = ExtractMarkedValue(text, kDurationMarkerOpen, kDurationMarkerClose);
-  const std::string_view durationValue = Trim(duration);
+  const std::string_view durationValue = TrimBlanksAndControls(duration);
   if (!durationValue.empty()) progress.DurationSeconds = ParseClockText(durationValue);
 
   const std::string time = ExtractMarkedValue(text, kTimeMarkerOpen, kTimeMarkerClose);
-  const std::string_view timeValue = Trim(time);
+  const std::string_view timeValue = TrimBlanksAndControls(time);
   int64_t now = progress.LatestTimeSeconds;
   if (!timeValue.empty()) {
     now = ReadRoundedDecimal(timeValue);
@@ -186,29 +179,9 @@ ProgressView UpdateProgress(EncoderProgress& progress, std::string_view text) {
 
 std::string FormatStatusLine(std::string_view msgStatusRun, int index1, int count, int64_t span,
                              std::string_view caption) {
-  // The pattern is a language text: only its first %s is filled and %% gives
-  // one %, every other byte stands as it is. It never reaches printf.
-  const std::string position = std::to_string(index1) + "/" + std::to_string(count);
-  std::string line;
-  bool filled = false;
-  for (size_t i = 0; i < msgStatusRun.size(); ++i) {
-    const char c = msgStatusRun[i];
-    if (c == '%' && i + 1 < msgStatusRun.size()) {
-      const char next = msgStatusRun[i + 1];
-      if (next == '%') {
-        line += '%';
-        ++i;
-        continue;
-      }
-      if (next == 's' && !filled) {
-        line += position;
-        filled = true;
-        ++i;
-        continue;
-      }
-    }
-    line += c;
-  }
+  // Only the first %s is filled; %d and any later %s stand as they are.
+  std::string line =
+      FillPattern(msgStatusRun, {std::to_string(index1) + "/" + std::to_string(count)}, "s");
   line += " [-" + FormatClock(span) + "] ";
   line += caption;
   return line;

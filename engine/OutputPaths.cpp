@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PathNames.h"
 #include "platform/FileDescriptor.h"
 
 namespace fs = std::filesystem;
@@ -25,16 +26,10 @@ constexpr std::string_view kTempScriptName = "m9s.avs";
 std::string OutputName(std::string_view source) {
   const size_t slash = source.rfind('/');
   std::string_view name = slash == std::string_view::npos ? source : source.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos) name = name.substr(0, dot);
+  name.remove_suffix(FileExtension(name).size());
   std::string result(name);
   result += kOutputExtension;
   return result;
-}
-
-std::string WithTrailingSeparator(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
 }
 
 void EnsureOutputFolder(const std::string& folder) {

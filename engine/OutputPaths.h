@@ -13,8 +13,6 @@
 // ".3gp" appended when there is none. On Linux only '/' separates: a ':' is
 // an ordinary byte of a file name.
 std::string OutputName(std::string_view source);
-// The folder text with one '/' at its end when it has none.
-std::string WithTrailingSeparator(std::string folder);
 // Creates the folder (trailing '/' ignored) with its missing parents when no
 // directory of that name exists. A failure is not reported here: the first
 // write into the folder reports it.

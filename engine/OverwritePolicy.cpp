@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/PathNames.h"
+
 int OverwriteAnswerCode(OverwriteChoice choice, bool remember) {
   switch (choice) {
     case OverwriteChoice::Overwrite:
@@ -48,12 +50,7 @@ std::string ResolveExistingOutput(const std::string& path, int& policy,
   }
 }
 
-std::string PathExtension(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  const std::size_t slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return path.substr(dot);
-}
+std::string PathExtension(const std::string& path) { return std::string(FileExtension(path)); }
 
 std::string AutoName(const std::string& path) {
   std::string candidate = path;

@@ -39,7 +39,8 @@ int RunReport::Count(EntryOutcome outcome) const {
   return static_cast<int>(std::count(outcomes_.begin(), outcomes_.end(), outcome));
 }
 
-std::string FillPattern(std::string_view pattern, const std::vector<std::string>& values) {
+std::string FillPattern(std::string_view pattern, const std::vector<std::string>& values,
+                        std::string_view kinds) {
   std::string result;
   size_t next = 0;
   for (size_t i = 0; i < pattern.size(); ++i) {
@@ -51,7 +52,7 @@ std::string FillPattern(std::string_view pattern, const std::vector<std::string>
         ++i;
         continue;
       }
-      if ((kind == 'd' || kind == 's') && next < values.size()) {
+      if (kinds.find(kind) != std::string_view::npos && next < values.size()) {
         result += values[next++];
         ++i;
         continue;

@@ -8,14 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/EncoderContract.h"
+
 // How one visited queue entry ended.
 enum class EntryOutcome { Converted, Failed, Skipped, Stopped, StoppedEarly };
 
 // Why an entry was not converted, kept for the finish question.
 struct EntryFailure {
   enum Kind {
-    ExitCode,           // an exit code of no known kind; number: the code
-    EncoderFailed,      // the encoder could not convert the source
+    ExitCode,  // an exit code of no known kind; number: the code
+    // The kinds the encoder's exit codes tell, numbered as those codes.
+    EncoderFailed = static_cast<int>(EncoderExit::Failed),  // it could not convert the source
     BadCommandLine,     // the encoder did not accept its command line
     SourceMissing,      // nothing exists at the source path
     SourceUnreadable,   // the source cannot be read or holds nothing to convert
@@ -108,8 +111,10 @@ std::string FinishDetailsText(const RunReport& report, const FinishTexts& texts)
 std::string FailureReason(const EntryFailure& failure, const FinishTexts& texts);
 // The entry's file name (after the last '/'), or the whole text when it has none.
 std::string ShownName(std::string_view path);
-// The pattern with each %d or %s filled by the next value; %% gives %. A
-// language text never reaches printf.
-std::string FillPattern(std::string_view pattern, const std::vector<std::string>& values);
+// The pattern with each %d or %s (each place whose letter is in `kinds`) filled
+// by the next value; %% gives %, every other byte stands as it is. A language
+// text never reaches printf.
+std::string FillPattern(std::string_view pattern, const std::vector<std::string>& values,
+                        std::string_view kinds = "ds");
 // The last line of text that holds more than blanks, without its line end.
 std::string LastTextLine(std::string_view text);

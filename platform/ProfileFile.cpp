@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/AsciiText.h"
 #include "platform/FileDescriptor.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
@@ -38,26 +39,7 @@ struct Line {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
-std::string LowerName(std::string_view s) {
-  std::string lower(s);
-  for (char& c : lower) c = Lower(c);
-  return lower;
-}
+std::string_view Trim(std::string_view s) { return TrimOf(s, " \t"); }
 
 void Classify(std::string_view content, Line& line) {
   std::string_view text = Trim(content);
@@ -117,7 +99,8 @@ struct SectionSpan {
 
 std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::string_view section) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].kind != LineKind::Section || !SameName(lines[i].name, section)) continue;
+    if (lines[i].kind != LineKind::Section || !EqualsIgnoringAsciiCase(lines[i].name, section))
+      continue;
     size_t last = i + 1;
     while (last < lines.size() && lines[last].kind != LineKind::Section) ++last;
     return SectionSpan{i, last};
@@ -126,7 +109,7 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
 }
 
 std::string DocumentKey(std::string_view section, std::string_view key) {
-  return LowerName(section) + '\0' + LowerName(key);
+  return AsciiLower(section) + '\0' + AsciiLower(key);
 }
 
 // Language files run to tens of kilobytes; a file far beyond that is no profile.
@@ -317,10 +300,10 @@ Document Document::Parse(std::string bytes) {
   std::unordered_map<std::string, bool> seenSections;
   for (const Line& line : SplitLines(bytes)) {
     if (line.kind == LineKind::Section) {
-      section = LowerName(line.name);
+      section = AsciiLower(line.name);
       active = seenSections.emplace(section, true).second;
     } else if (line.kind == LineKind::Key && active) {
-      doc.values_.emplace(section + '\0' + LowerName(line.name), ReadableValue(line.value));
+      doc.values_.emplace(section + '\0' + AsciiLower(line.name), ReadableValue(line.value));
     }
   }
   return doc;
@@ -389,7 +372,7 @@ std::string SetValue(std::string_view bytes, std::string_view section, std::stri
   }
   for (size_t i = span->header + 1; i < span->last; ++i) {
     const Line& line = lines[i];
-    if (line.kind != LineKind::Key || !SameName(line.name, key)) continue;
+    if (line.kind != LineKind::Key || !EqualsIgnoringAsciiCase(line.name, key)) continue;
     result.append(bytes.substr(0, line.begin));
     result.append(line.name).append("=").append(stored);
     result.append(bytes.substr(line.contentEnd));

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+#include "platform/AsciiText.h"
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+namespace {
 
 // Plain '*' / '?' matching with backtracking to the last star; linear in practice.
 bool GlobMatch(std::string_view pattern, std::string_view name) {
@@ -18,7 +18,8 @@ bool GlobMatch(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {

@@ -3,6 +3,9 @@
 
 #include <array>
 
+#include "platform/AsciiText.h"
+#include "platform/PathNames.h"
+
 namespace {
 
 constexpr std::array<std::string_view, kOpenDialogFilterGroups> kFilterPieces = {
@@ -47,16 +50,7 @@ std::string NameFilter(std::string_view name, std::string_view patterns) {
 
 }  // namespace
 
-std::string EntryExtension(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  const size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  std::string extension(path.substr(dot));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
-}
+std::string EntryExtension(std::string_view path) { return AsciiLower(FileExtension(path)); }
 
 bool IsSupportedPath(std::string_view path) {
   const std::string extension = EntryExtension(path);

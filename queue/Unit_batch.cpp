@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "queue/Unit_batch.h"
 
-#include "ui/PathText.h"
+#include "platform/AsciiText.h"
+#include "services/PathText.h"
 #include "ui_Unit_batch.h"
 
 std::string TrimExtension(const std::string& text) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && blank(text[begin])) ++begin;
-  while (end > begin && blank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
+  return std::string(TrimBlanksAndControls(text));
 }
 
 TFrmBatchAdd::TFrmBatchAdd(FolderScan addFilesFromFolder, QWidget* parent, QStringList mediaRoots)

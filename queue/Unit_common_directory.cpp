@@ -13,6 +13,8 @@ QString TFrmDirectory::DesktopFolder() {
   return QDir::homePath();
 }
 
+TFrmDirectory::~TFrmDirectory() = default;
+
 TFrmDirectory::TFrmDirectory(QWidget* parent, QStringList mediaRoots)
     : QDialog(parent), ui(new Ui::TFrmDirectory) {
   ui->setupUi(this);
@@ -33,8 +35,6 @@ TFrmDirectory::TFrmDirectory(QWidget* parent, QStringList mediaRoots)
   connect(ui->ButtonOK, &QPushButton::clicked, this, &TFrmDirectory::ButtonOKClick);
   connect(ui->ButtonCancel, &QPushButton::clicked, this, &TFrmDirectory::ButtonCancelClick);
 }
-
-TFrmDirectory::~TFrmDirectory() = default;
 
 bool TFrmDirectory::SelectFolder(const QString& path) { return tree_->SelectFolder(path); }
 

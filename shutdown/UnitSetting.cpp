@@ -6,11 +6,11 @@
 
 #include <QShowEvent>
 
-#include "ui/Guarded.h"
-#include "common/ConfigKeys.h"
+#include "ui/ErrorDisplay.h"
+#include "common/Settings.h"
 #include "common/Unit_common.h"
 #include "platform/SystemError.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 #include "ui_UnitSetting.h"
 
 namespace {
@@ -68,8 +68,8 @@ void TfrmSetting::ButtonOKClick() {
   const bool on = ui->checkBoxAutoPowerOff->isChecked();
   const int waitTime = StrToInt(ui->editWaitTime->text());
   const ConfigStore& config = frmCommon->Config();
-  config.WriteInteger(kAutoPowerOffKey.section, kAutoPowerOffKey.name, on ? 1 : 0);
-  config.WriteInteger(kAutoPowerOffWaitTimeKey.section, kAutoPowerOffWaitTimeKey.name, waitTime);
+  Settings::AutoPowerOff.Write(config, on);
+  Settings::AutoPowerOffWaitTime.Write(config, waitTime);
   hide();
 }
 

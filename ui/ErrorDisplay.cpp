@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 
+#include "platform/ErrorGuard.h"
 #include "ui/MessageBoxLook.h"
 
 namespace {
@@ -22,15 +23,12 @@ QString& Caption() {
 VelbrinApplication::VelbrinApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool VelbrinApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    ShowException(error);
-  } catch (...) {
-    ShowExceptionText(QStringLiteral("Unknown error"));
-  }
-  return false;
+  bool handled = false;
+  RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
 }
+
+void RunGuarded(const std::function<void()>& command) { RunCatching(command, ShowErrorText); }
 
 void ShowException(const std::exception& error) { ShowErrorText(error.what()); }
 

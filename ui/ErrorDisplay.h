@@ -17,6 +17,8 @@ class VelbrinApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Runs a command; an exception ends it and is shown by the display.
+void RunGuarded(const std::function<void()>& command);
 // Shows the exception the way the application's display does. Tests replace
 // the sink to see what would have been shown instead of a modal box.
 void ShowException(const std::exception& error);

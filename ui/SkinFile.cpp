@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/AsciiText.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -22,19 +23,8 @@ struct Fault {
   std::string detail;
 };
 
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
+// Blanks around names and values; a line's CR is one.
+std::string_view Trim(std::string_view s) { return TrimOf(s, " \t\r"); }
 
 QColor ParseColour(std::string_view value) {
   const bool shapeOk = (value.size() == 4 || value.size() == 7) && value.front() == '#' &&
@@ -54,7 +44,7 @@ int ParseInteger(std::string_view value, int low, int high) {
 }
 
 ButtonStyle ParseButtonStyle(std::string_view value) {
-  const std::string v = Lower(value);
+  const std::string v = AsciiLower(value);
   if (v == "flat") return ButtonStyle::Flat;
   if (v == "gradient") return ButtonStyle::Gradient;
   if (v == "glass") return ButtonStyle::Glass;
@@ -121,9 +111,9 @@ const std::vector<KeyRule>& Rules() {
 }
 
 const KeyRule* FindRule(std::string_view key) {
-  const std::string wanted = Lower(key);
+  const std::string wanted = AsciiLower(key);
   for (const KeyRule& rule : Rules())
-    if (Lower(rule.key) == wanted) return &rule;
+    if (AsciiLower(rule.key) == wanted) return &rule;
   return nullptr;
 }
 
@@ -154,7 +144,7 @@ Skin ParseSkin(std::string_view bytes, const std::string& fileName) {
     if (line.front() == '[') {
       if (line.back() != ']') Invalid(fileName, where + "a section name must end with ']'");
       inAnySection = true;
-      inSkinSection = Lower(Trim(line.substr(1, line.size() - 2))) == "skin";
+      inSkinSection = AsciiLower(Trim(line.substr(1, line.size() - 2))) == "skin";
       if (inSkinSection && haveSkinSection) Invalid(fileName, where + "a second [Skin] section");
       haveSkinSection = haveSkinSection || inSkinSection;
       continue;

@@ -24,7 +24,7 @@
 #include "common/Unit_common.h"
 #include "engine/CommandLine.h"
 #include "platform/ShellWords.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   window.show();
   window.AddFileToList(PathToText(source.string()));
   window.findChild<QLineEdit*>("editOutputFolder")->setText(PathToText((work / "out").string()));
-  window.SetOverwritePolicy(4);  // overwrite every earlier result without asking
+  window.Run().SetOverwritePolicy(4);  // overwrite every earlier result without asking
 
   const auto words = SplitShellWords(
       BuildCommandLine(program, ConversionSettings{}, source.string(), output.string()));

@@ -22,7 +22,7 @@
 #include "app/UnitMain.h"
 #include "bench/app/NoPrompts.h"
 #include "common/Unit_common.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
 
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     window.AddFileToList(PathToText(source.string()));
   }
   window.findChild<QLineEdit*>("editOutputFolder")->setText(PathToText((work / "out").string()));
-  window.SetOverwritePolicy(4);  // overwrite every earlier result without asking
+  window.Run().SetOverwritePolicy(4);  // overwrite every earlier result without asking
 
   std::printf("queued: resident %ld KiB, heap in use %ld KiB\n", ResidentKiB(), HeapInUseKiB());
   long first = 0, last = 0, firstHeap = 0, lastHeap = 0;

@@ -2,12 +2,8 @@
 #include "tests/dialogs/DialogFixture.h"
 
 DialogTest::DialogTest()
-    : common_(std::make_unique<TfrmCommon>(program_.folder())), previous_(frmCommon) {
-  frmCommon = common_.get();
-  common_->SetPowerOffService(&powerOff_);
-}
-
-DialogTest::~DialogTest() { frmCommon = previous_; }
+    : common_(std::make_unique<ScopedCommon>(program_.folder(),
+                                             CommonServices{.powerOff = &powerOff_})) {}
 
 void DialogTest::WriteConfig(const std::string& text) const {
   WriteFileBytes(program_ / "config.ini", text);

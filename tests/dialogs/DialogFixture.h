@@ -6,24 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Unit_common.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/RecordingServices.h"
+#include "tests/support/qt/ScopedCommon.h"
 
 // A TfrmCommon on a fresh program folder, put in place as the global frmCommon
 // for the test, with a recording power-off service.
 class DialogTest : public ::testing::Test {
  protected:
   DialogTest();
-  ~DialogTest() override;
 
   std::string ConfigText() const { return ReadFileBytes(program_ / "config.ini"); }
   void WriteConfig(const std::string& text) const;
 
   TempDir program_;
-  std::unique_ptr<TfrmCommon> common_;
   RecordingPowerOff powerOff_;
-
- private:
-  TfrmCommon* previous_;
+  std::unique_ptr<ScopedCommon> common_;
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/EncoderExitCodes.h"
+#include "engine/EncoderContract.h"
 #include "tests/encoder/EncoderRun.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"

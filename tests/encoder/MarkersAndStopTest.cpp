@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/EncoderExitCodes.h"
+#include "engine/EncoderContract.h"
 #include "engine/EncoderProgress.h"
-#include "engine/MarkerProtocol.h"
 #include "tests/encoder/EncoderRun.h"
 #include "tests/encoder/OutputInspection.h"
 #include "tests/support/MediaFixtures.h"

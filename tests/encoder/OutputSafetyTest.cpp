@@ -2,7 +2,7 @@
 // What is at the output path is never destroyed: refused when it is the
 // source or no regular file, kept whole when the conversion fails, replaced
 // only by a complete file.
-#include "engine/EncoderExitCodes.h"
+#include "engine/EncoderContract.h"
 #include "tests/encoder/EncoderRun.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"

@@ -2,9 +2,8 @@
 // What libm9s believes of a source: the probe's guess, the announced length.
 #include "encoder/AnnouncedLength.h"
 #include "encoder/ProbeTrust.h"
-#include "engine/EncoderExitCodes.h"
+#include "engine/EncoderContract.h"
 #include "engine/EncoderProgress.h"
-#include "engine/MarkerProtocol.h"
 #include "tests/encoder/EncoderRun.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"

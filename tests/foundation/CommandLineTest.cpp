@@ -55,6 +55,43 @@ TEST(CommandLine, EveryPathReachesTheEncoderAsThePathNeverAsAnOption) {
   }
 }
 
+// Every choice of every list, as the program writes it, is a command libm9s takes; the
+// default choices are what libm9s assumes when an option is left out.
+TEST(CommandLine, EveryChoiceParsesInTheEncoderAndTheDefaultsAgree) {
+  const auto parse = [](const ConversionSettings& settings) {
+    const auto words = SplitShellWords(BuildCommandLine("/p/", settings, "/s.avi", "/o.3gp"));
+    EXPECT_TRUE(words.has_value());
+    return ParseOptions({words->begin() + 1, words->end()});
+  };
+  const ConversionChoice choices[] = {ConversionChoice::VideoSize,  ConversionChoice::VideoBitrate,
+                                      ConversionChoice::FrameRate,  ConversionChoice::AudioBitrate,
+                                      ConversionChoice::SampleRate, ConversionChoice::Channels};
+  for (size_t c = 0; c < std::size(choices); ++c) {
+    const int count = static_cast<int>(ChoiceItemTexts(choices[c]).size());
+    for (int index = 0; index < count; ++index) {
+      int indices[6];
+      for (size_t k = 0; k < 6; ++k) indices[k] = ChoiceDefaultIndex(choices[k]);
+      indices[c] = index;
+      SCOPED_TRACE(::testing::Message() << "list " << c << " index " << index);
+      EXPECT_EQ(parse(MakeConversionSettings(indices[0], indices[1], indices[2], indices[3],
+                                             indices[4], indices[5]))
+                    .error,
+                "");
+    }
+  }
+  const ParsedOptions parsed = parse(Defaults());
+  const EncoderOptions assumed;
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.width, assumed.width);
+  EXPECT_EQ(parsed.options.height, assumed.height);
+  EXPECT_EQ(parsed.options.videoBitRate, assumed.videoBitRate);
+  EXPECT_EQ(parsed.options.frameRate.num, assumed.frameRate.num);
+  EXPECT_EQ(parsed.options.frameRate.den, assumed.frameRate.den);
+  EXPECT_EQ(parsed.options.audioBitRate, assumed.audioBitRate);
+  EXPECT_EQ(parsed.options.sampleRate, assumed.sampleRate);
+  EXPECT_EQ(parsed.options.channels, assumed.channels);
+}
+
 TEST(CommandLine, LastAndFirstIndexOfEveryTable) {
   const ConversionSettings last = MakeConversionSettings(6, 4, 4, 7, 1, 1);
   EXPECT_EQ(BuildCommandLine("/p/", last, "/s.avi", "/o.3gp"),

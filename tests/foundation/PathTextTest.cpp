@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/SystemError.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace {
 

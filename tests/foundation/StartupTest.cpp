@@ -12,7 +12,7 @@
 #include "tests/foundation/WriterChild.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/RecordingServices.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace {
 
@@ -97,9 +97,8 @@ TEST(Startup, ReadOnlyProgramFolderKeepsTheUsersConfigInTheirConfigFolder) {
 
 // The links each language opens, in the order help, home, support, feedback, products 1..7.
 std::vector<std::string> OpenEverything(const std::string& folder) {
-  TfrmCommon common(folder);
   RecordingShell shell;
-  common.SetShellService(&shell);
+  TfrmCommon common(folder, {.shell = &shell});
   common.OpenHelpFile();
   common.OpenHomePage();
   common.OpenSupport();
@@ -145,9 +144,8 @@ TEST(Startup, HelpAndWebLinksFollowTheLanguage) {
 
 TEST(Startup, DocumentPathsKeepTheirBytes) {
   TempDir dir;
-  TfrmCommon common(dir.folder());
   RecordingShell shell;
-  common.SetShellService(&shell);
+  TfrmCommon common(dir.folder(), {.shell = &shell});
   const std::string path = dir.folder() + "caf\xe9 \xff/notes.txt";
   common.OpenDocument(path);
   common.OpenProductPage(0);  // no such entry: nothing opens

@@ -26,18 +26,19 @@
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/RecordingServices.h"
-#include "ui/PathText.h"
-#include "ui/ShellService.h"
+#include "services/PathText.h"
+#include "services/ShellService.h"
 
 namespace {
 
 // Shared services on a program folder with the real language files.
 struct Program {
-  explicit Program(int language) {
+  // Opens are recorded unless the desktop's own shell is asked for.
+  explicit Program(int language, bool recordOpens = true) {
     std::filesystem::create_directory_symlink(VELBRIN_SOURCE_DIR "language", dir / "language");
     WriteFileBytes(dir / "config.ini", "[common]\nlanguage=" + std::to_string(language) + "\n");
-    common = std::make_unique<TfrmCommon>(dir.folder());
-    common->SetShellService(&shell);
+    common = std::make_unique<TfrmCommon>(dir.folder(),
+                                          CommonServices{.shell = recordOpens ? &shell : nullptr});
   }
   TempDir dir;
   RecordingShell shell;
@@ -165,10 +166,9 @@ TEST(DesktopTexts, theDesktopsAnswerDecidesWhetherAnOpenFailed) {
 }
 
 TEST(DesktopTexts, anOpenWithoutAHandlerShowsTheMessage) {
-  Program program(2);
-  FakeDesktop desktop(3);  // installed, but "no method available"
+  Program program(2, /*recordOpens=*/false);  // the desktop's own shell
+  FakeDesktop desktop(3);                     // installed, but "no method available"
   const EnvOverride path("PATH", desktop.dir.path().string());
-  program.common->SetShellService(nullptr);  // the desktop's own
   QString text;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/TextCodec.h"
+#include "services/TextCodec.h"
 
 namespace {
 

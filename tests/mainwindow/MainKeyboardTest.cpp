@@ -89,11 +89,11 @@ TEST_F(MainKeyboardTest, deleteRemovesTheSelectedEntryOnlyWhenRemoveMay) {
 
   // While an encoder runs the queue is locked, and Delete with it.
   Host().SelectEntry(0);
-  window->ConsoleIOProcessStatusChange(true);
+  Host().ShowRunning(true);
   QTest::keyClick(window.get(), Qt::Key_Delete);
   QTest::keyClick(List(), Qt::Key_Delete);
   EXPECT_EQ(Entries().size(), 2);
-  window->ConsoleIOProcessStatusChange(false);
+  Host().ShowRunning(false);
   List()->setFocus(Qt::TabFocusReason);
   QTest::keyClick(List(), Qt::Key_Delete);
   EXPECT_EQ(Entries(), (QStringList{"/v/3.avi"}));

@@ -11,26 +11,12 @@
 #include "queue/QueueModel.h"
 #include "tests/support/qt/FindControl.h"
 
-bool FakePrompts::AskOkCancel(QWidget*, const QString& caption, const QString& text) {
-  ++questions;
-  lastCaption = caption;
-  lastText = text;
-  return answer;
-}
-
-bool FakePrompts::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
-  return AskOkCancel(owner, caption, text);
-}
-
-int FakePrompts::ExecModal(QDialog* dialog) { return modal ? modal(dialog) : QDialog::Rejected; }
-
 MainWindowTest::MainWindowTest()
     : previousSink_(SetErrorSink([this](const QString& text) { errors << text; })),
       previousConsoleSink_(SetConsoleErrorSink(ShowErrorText)) {}
 
 MainWindowTest::~MainWindowTest() {
   window.reset();
-  frmCommon = nullptr;
   common.reset();
   SetErrorSink(previousSink_);
   SetConsoleErrorSink(previousConsoleSink_);
@@ -53,9 +39,8 @@ void MainWindowTest::Start(const char* configText, const std::string& languageFi
 
 void MainWindowTest::Restart() {
   window.reset();
-  frmCommon = nullptr;
-  common = std::make_unique<TfrmCommon>(folder.folder());
-  frmCommon = common.get();
+  common.reset();
+  common = std::make_unique<ScopedCommon>(folder.folder());
   window = std::make_unique<TfrmMain>(MainServices{.prompts = &prompts});
   window->show();
 }

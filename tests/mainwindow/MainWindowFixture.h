@@ -12,28 +12,14 @@
 #include "app/UnitMain.h"
 #include "console/ConsoleErrorSink.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/qt/RecordingPrompts.h"
+#include "tests/support/qt/ScopedCommon.h"
 #include "ui/ErrorDisplay.h"
-#include "ui/Prompts.h"
 
 class QueueModel;
-class TfrmCommon;
 
-// Answers the window's modal questions the way a test says, and records them.
-class FakePrompts : public IPrompts {
- public:
-  bool AskOkCancel(QWidget* owner, const QString& caption, const QString& text) override;
-  bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
-  int ExecModal(QDialog* dialog) override;
-
-  bool answer = true;
-  std::function<int(QDialog*)> modal;  // unset: Rejected
-  int questions = 0;
-  QString lastCaption;
-  QString lastText;
-};
-
-// A program folder of its own with config.ini, a started TfrmCommon as the
-// global frmCommon, and a shown main window with its dialogs.
+// A program folder of its own with config.ini, a started shared services
+// object as the global frmCommon, and a shown main window with its dialogs.
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest();
@@ -54,9 +40,9 @@ class MainWindowTest : public ::testing::Test {
   int Selected() const;
 
   TempDir folder;
-  FakePrompts prompts;
+  RecordingPrompts prompts;
   QStringList errors;
-  std::unique_ptr<TfrmCommon> common;
+  std::unique_ptr<ScopedCommon> common;
   std::unique_ptr<TfrmMain> window;
 
  private:

@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, busyStateLocksQueueChoicesAndFolderOnly) {
                                  "N_Setting",        "N_Skin1",    "N_Skin18", "N_LocalHelp",
                                  "N_Product1"};
   for (bool busy : {true, false}) {
-    window->ConsoleIOProcessStatusChange(busy);
+    Host().ShowRunning(busy);
     for (const char* name : locked)
       EXPECT_EQ(Find<QWidget>(window.get(), name)->isEnabled(), !busy) << name;
     for (const char* name : lockedActions)
@@ -93,10 +93,10 @@ TEST_F(MainWindowTest, convertCaptionFollowsTheRealEncoderState) {
   EXPECT_EQ(button->text(), "Convert");
   EXPECT_EQ(Find<QAction>(window.get(), "N1_8")->text(), "Convert");
   bool sawStop = false;
-  Host().ConsoleIO().Run("/bin/sleep 0.3", "", false);
+  window->Run().Runner().Run("/bin/sleep 0.3", "", false);
   sawStop = button->text() == "Stop" && !Find<QPushButton>(window.get(), "buttonAdd")->isEnabled();
   EXPECT_TRUE(sawStop);
-  QTRY_VERIFY_WITH_TIMEOUT(!Host().ConsoleIO().IsRunning(), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(!window->Run().Runner().IsRunning(), 10000);
   QTRY_COMPARE_WITH_TIMEOUT(button->text(), QString("Start"), 10000);
   EXPECT_TRUE(Find<QTableView>(window.get(), "listViewFiles")->isEnabled());
   EXPECT_EQ(Find<QAction>(window.get(), "N1_8")->text(), "Start");
@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, additionsReachTheListViewPromptly) {
   Find<QTableView>(window.get(), "listViewFiles")
       ->model()
       ->setData(Queue().index(0, 0), "/w/b.mkv");
-  EXPECT_EQ(Host().EntryPath(0), "/w/b.mkv");
+  EXPECT_EQ(window->EntryPath(0), "/w/b.mkv");
 }
 
 void Drop(QWidget* target, const QList<QUrl>& urls) {
@@ -210,11 +210,11 @@ TEST_F(MainWindowTest, dropsAppendInOrderEvenWhileBusy) {
   Drop(window.get(), {QUrl::fromLocalFile(base + "b.avi"), QUrl::fromLocalFile(base + "notes.txt"),
                       QUrl::fromLocalFile(base + "plain"), QUrl::fromLocalFile(base + "a b%.MP4"),
                       QUrl::fromLocalFile(base + "films.mkv"), QUrl("https://example.org/x.avi")});
-  window->ConsoleIOProcessStatusChange(true);
+  Host().ShowRunning(true);
   // Anywhere on the window, also over the disabled list.
   Drop(Find<QTableView>(window.get(), "listViewFiles")->viewport(),
        {QUrl::fromLocalFile(base + QString::fromStdString(longName))});
-  window->ConsoleIOProcessStatusChange(false);
+  Host().ShowRunning(false);
   EXPECT_EQ(Entries(), (QStringList{base + "b.avi", base + "a b%.MP4", base + "films.mkv",
                                     base + QString::fromStdString(longName)}));
 
@@ -347,16 +347,16 @@ TEST_F(MainWindowTest, storedEmptyOutputFolderStartsEmpty) {
   EXPECT_EQ(Find<QLineEdit>(window.get(), "editOutputFolder")->text(), "");
   Start("[setting]\noutputFolder=/data/Case\n");
   EXPECT_EQ(Find<QLineEdit>(window.get(), "editOutputFolder")->text(), "/data/Case");
-  EXPECT_EQ(Host().OutputFolderText(), "/data/Case");
+  EXPECT_EQ(Host().Choices().outputFolder, "/data/Case");
 }
 
 TEST_F(MainWindowTest, encoderTextDrivesBarAndStatusLine) {
   Start(nullptr);
   for (const char* name : {"/v/1.avi", "/v/clip.avi", "/v/3.avi"}) window->AddFileToList(name);
-  window->ConsoleIOReceiveOutput("ffmpeg_release_time=9=ffmpeg_release_time");  // nothing selected
+  window->Run().ReceiveOutput("ffmpeg_release_time=9=ffmpeg_release_time");  // nothing selected
   EXPECT_EQ(Find<QProgressBar>(window.get(), "progressBarCurrent")->value(), 0);
   Host().SelectEntry(1);
-  window->ConsoleIOReceiveError(
+  window->Run().ReceiveError(
       "x ffmpeg_release_duration=00:03:25.45=ffmpeg_release_duration\r"
       "ffmpeg_release_time=102.5=ffmpeg_release_time\r");
   EXPECT_EQ(Find<QProgressBar>(window.get(), "progressBarCurrent")->value(), 50);
@@ -364,10 +364,10 @@ TEST_F(MainWindowTest, encoderTextDrivesBarAndStatusLine) {
             "Converting 2/3 [-00:03:25] /v/clip.avi");
   EXPECT_EQ(Find<QLabel>(window.get(), "labelCurrentInfo")->toolTip(),
             Find<QLabel>(window.get(), "labelCurrentInfo")->text());
-  window->ConsoleIOReceiveOutput("ffmpeg_release_time=abc=ffmpeg_release_time");
+  window->Run().ReceiveOutput("ffmpeg_release_time=abc=ffmpeg_release_time");
   EXPECT_EQ(errors.size(), 1);
   EXPECT_EQ(Find<QProgressBar>(window.get(), "progressBarCurrent")->value(), 50);
-  Host().ResetStatus();
+  Host().ShowProgress(std::nullopt);
   EXPECT_EQ(Find<QLabel>(window.get(), "labelCurrentInfo")->text(), "Ready");
   EXPECT_EQ(Find<QProgressBar>(window.get(), "progressBarCurrent")->value(), 0);
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/MarkerProtocol.h"
+#include "engine/EncoderContract.h"
 #include "platform/SystemError.h"
 
 namespace {

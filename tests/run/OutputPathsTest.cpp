@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/PathNames.h"
 #include "platform/SystemError.h"
 #include "tests/support/EnvOverride.h"
 #include "tests/support/TempDir.h"

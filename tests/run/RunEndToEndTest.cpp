@@ -14,7 +14,7 @@
 #include "engine/UnitOverWrite.h"
 #include "tests/run/RunTestBase.h"
 #include "tests/support/qt/FindControl.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
 
@@ -216,7 +216,7 @@ TEST_F(RunTest, StartInsideARunIsIgnored) {
   // The prompt is up inside the run, no encoder running: a Start click now
   // must not begin a second run inside the first.
   session.prompts.answerOverwrite = [&](TfrmOverWrite& prompt) {
-    EXPECT_FALSE(static_cast<IRunHost&>(session.window()).ConsoleIO().IsRunning());
+    EXPECT_FALSE(session.window().Run().Runner().IsRunning());
     session.ClickConvert();
     Find<QPushButton>(&prompt, "buttonOverWrite")->click();
   };

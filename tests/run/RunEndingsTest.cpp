@@ -14,7 +14,7 @@
 #include "app/UnitMain.h"
 #include "engine/RunReport.h"
 #include "tests/run/RunTestBase.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;

@@ -17,7 +17,7 @@
 #include "engine/UnitOverWrite.h"
 #include "tests/run/RunTestBase.h"
 #include "tests/support/qt/FindControl.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;

@@ -21,7 +21,7 @@
 #include "tests/run/RunTestBase.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/qt/FindControl.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
@@ -219,7 +219,7 @@ TEST_F(RunTest, PipeLinkAndFolderAtTheOutputPathFailAtOnceAndTheRunGoesOn) {
   fs::create_symlink(dir / "elsewhere", out / "link.3gp");
   for (const char* name : {"pipe", "link", "folder", "good"})
     session.Queue(Source(std::string("in/") + name + ".avi", MediaKind::Avi));
-  session.window().SetOverwritePolicy(kOverwriteAll);
+  session.window().Run().SetOverwritePolicy(kOverwriteAll);
   session.SetOutputFolder(out.string());
   const auto start = std::chrono::steady_clock::now();
   auto goodStarted = start;

@@ -112,7 +112,7 @@ TEST_F(RunTest, SourceThatIsItsOwnOutputIsNeverOverwritten) {
   MainWindowSession session(ProgramFolder());
   // Even with "overwrite every clash" remembered, and through another spelling
   // of the same folder.
-  session.window().SetOverwritePolicy(4);
+  session.window().Run().SetOverwritePolicy(4);
   session.Queue(source);
   session.SetOutputFolder((dir / "out" / ".." / "out").string() + "/");
   session.ClickConvert();

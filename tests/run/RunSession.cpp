@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "app/UnitMain.h"
+#include "common/Settings.h"
 #include "common/Unit_common.h"
 #include "console/ConsoleErrorSink.h"
 #include "engine/UnitOverWrite.h"
@@ -29,22 +30,9 @@
 #include "shutdown/UnitCloseWindows.h"
 #include "tests/support/qt/FindControl.h"
 #include "ui/ErrorDisplay.h"
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace fs = std::filesystem;
-
-bool AnsweringPrompts::AskOkCancel(QWidget*, const QString&, const QString&) { return true; }
-
-bool AnsweringPrompts::AskYesNo(QWidget*, const QString& caption, const QString& text) {
-  finishTexts.push_back(caption + "|" + text);
-  return finishAnswer;
-}
-
-bool AnsweringPrompts::AskYesNoDetailed(QWidget* owner, const QString& caption, const QString& text,
-                                        const QString& details) {
-  finishDetails.push_back(details);
-  return AskYesNo(owner, caption, text);
-}
 
 int AnsweringPrompts::ExecModal(QDialog* dialog) {
   if (auto* overwrite = qobject_cast<TfrmOverWrite*>(dialog)) {
@@ -92,13 +80,13 @@ class MainWindowSession::StatusWatcher : public QObject {
 
 MainWindowSession::MainWindowSession(const std::string& programFolder, bool autoPowerOff,
                                      ISleepInhibitor* inhibitor) {
-  common_ = std::make_unique<TfrmCommon>(programFolder);
-  frmCommon = common_.get();
-  frmCommon->Config().WriteInteger("setting", "autoPowerOff", autoPowerOff ? 1 : 0);
+  common_ = std::make_unique<ScopedCommon>(
+      programFolder,
+      CommonServices{.shell = &shell, .powerOff = &powerOff, .sleepInhibitor = inhibitor});
+  Settings::AutoPowerOff.Write(frmCommon->Config(), autoPowerOff);
   SetErrorSink([this](const QString& text) { errors.push_back(text); });
   SetConsoleErrorSink(ShowErrorText);  // as the program does
-  window_ = std::make_unique<TfrmMain>(MainServices{
-      .prompts = &prompts, .shell = &shell, .powerOff = &powerOff, .sleepInhibitor = inhibitor});
+  window_ = std::make_unique<TfrmMain>(MainServices{.prompts = &prompts});
   window_->show();
   watcher_ = std::make_unique<StatusWatcher>(*this);
   Find<QLabel>(window_.get(), "labelCurrentInfo")->installEventFilter(watcher_.get());
@@ -109,7 +97,6 @@ MainWindowSession::~MainWindowSession() {
   window_.reset();
   SetErrorSink({});
   SetConsoleErrorSink({});
-  frmCommon = nullptr;
 }
 
 QueueModel& MainWindowSession::Entries() {

@@ -15,31 +15,24 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/qt/RecordingPrompts.h"
 #include "tests/support/qt/RecordingServices.h"
-#include "ui/Prompts.h"
+#include "tests/support/qt/ScopedCommon.h"
 
 class TfrmMain;
-class TfrmCommon;
 class TfrmOverWrite;
 class ISleepInhibitor;
 class QueueModel;
 
-// Answers the modal questions as a user would: the existing-output prompt
-// by clicking its real buttons, the count-down with No, the finish question
-// with the configured answer.
-class AnsweringPrompts : public IPrompts {
+// Answers the run's dialogs as a user would: the existing-output prompt by
+// clicking its real buttons, the count-down with No, any other by rejecting
+// it; the questions as RecordingPrompts does.
+class AnsweringPrompts : public RecordingPrompts {
  public:
-  bool AskOkCancel(QWidget* owner, const QString& caption, const QString& text) override;
-  bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
-  bool AskYesNoDetailed(QWidget* owner, const QString& caption, const QString& text,
-                        const QString& details) override;
   int ExecModal(QDialog* dialog) override;
 
   // Clicks one button of the prompt (after ticking its check box when asked).
   std::function<void(TfrmOverWrite&)> answerOverwrite;
-  bool finishAnswer = false;
-  QStringList finishTexts;    // caption + "|" + text of each finish question
-  QStringList finishDetails;  // the details text of each finish question
   int overwritePrompts = 0;
   int countdowns = 0;
 };
@@ -97,7 +90,7 @@ class MainWindowSession {
   };
   void Record();
 
-  std::unique_ptr<TfrmCommon> common_;
+  std::unique_ptr<ScopedCommon> common_;
   std::unique_ptr<TfrmMain> window_;
   std::unique_ptr<StatusWatcher> watcher_;
   std::vector<Trigger> triggers_;

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "tests/run/RunTestBase.h"
-#include "ui/SleepInhibitor.h"
+#include "services/SleepInhibitor.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "ui/PowerOffService.h"
-#include "ui/ShellService.h"
+#include "services/PowerOffService.h"
+#include "services/ShellService.h"
 
 // The desktop shell's "open", recorded; it succeeds unless told that no
 // program opens the target.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/SleepInhibitor.h"
+#include "services/SleepInhibitor.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/PowerOffService.h"
+#include "services/PowerOffService.h"
 
 #include <QDBusConnection>
 #include <QDBusError>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/ShellService.h"
+#include "services/ShellService.h"
 
 #include <filesystem>
 #include <string>
@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "ui/PathText.h"
+#include "services/PathText.h"
 
 namespace {
 

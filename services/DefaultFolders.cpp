@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/DefaultFolders.h"
+#include "services/DefaultFolders.h"
 
 #include <QStandardPaths>
 
-#include "engine/OutputPaths.h"
-#include "ui/PathText.h"
+#include "platform/PathNames.h"
+#include "services/PathText.h"
 
 std::string DefaultOutputFolder() {
   return WithTrailingSeparator(
