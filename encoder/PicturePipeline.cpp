@@ -8,6 +8,7 @@
 
 extern "C" {
 #include <libavutil/display.h>
+#include <libavutil/intreadwrite.h>
 }
 
 #include <algorithm>
@@ -39,6 +40,38 @@ const int32_t* DisplayMatrix(const AVStream* stream) {
   size_t size = 0;
   const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
   return data && size >= 9 * 4 ? reinterpret_cast<const int32_t*>(data) : nullptr;
+#endif
+}
+
+// The part of each decoded picture that is meant to be shown (QuickTime's
+// clean aperture, which FFmpeg hands on since 7.1), in the frame's own pixels:
+// reduced-size decoding shrinks the margins with the picture. Rows are kept in
+// pairs so that fields stay fields.
+struct ShownArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+ShownArea ShownPart(const AVStream* stream, const AVFrame* frame) {
+  ShownArea whole{0, 0, frame->width, frame->height};
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(61, 13, 100)
+  const AVCodecParameters* par = stream->codecpar;
+  const AVPacketSideData* data = av_packet_side_data_get(
+      par->coded_side_data, par->nb_coded_side_data, AV_PKT_DATA_FRAME_CROPPING);
+  if (!data || data->size < 16 || par->width <= 0 || par->height <= 0) return whole;
+  const auto scaled = [](uint32_t margin, int decoded, int coded) {
+    return static_cast<int>(static_cast<int64_t>(margin) * decoded / coded);
+  };
+  const int top = scaled(AV_RL32(data->data), frame->height, par->height) / 2 * 2;
+  const int bottom = scaled(AV_RL32(data->data + 4), frame->height, par->height) / 2 * 2;
+  const int left = scaled(AV_RL32(data->data + 8), frame->width, par->width);
+  const int right = scaled(AV_RL32(data->data + 12), frame->width, par->width);
+  const ShownArea shown{left, top, frame->width - left - right, frame->height - top - bottom};
+  // Margins that leave too little are a broken header, not a picture.
+  if (shown.width < frame->width / 2 || shown.height < frame->height / 2) return whole;
+  return shown;
+#else
+  (void)stream;
+  return whole;
 #endif
 }
 
@@ -186,8 +219,11 @@ PictureFit PicturePipeline::SourceFit(const AVFrame* first) const {
   // size, QuickTime's pasp, AVI's vprp), as FFmpeg's own program decides.
   AVRational sar = av_guess_sample_aspect_ratio(input_, source_, const_cast<AVFrame*>(first));
   if (sar.num <= 0 || sar.den <= 0) sar = {1, 1};
-  return {.sourceWidth = first ? first->width : source_->codecpar->width,
-          .sourceHeight = first ? first->height : source_->codecpar->height,
+  const ShownArea shown = first ? ShownPart(source_, first)
+                                 : ShownArea{0, 0, source_->codecpar->width,
+                                             source_->codecpar->height};
+  return {.sourceWidth = shown.width,
+          .sourceHeight = shown.height,
           .aspectNum = sar.num,
           .aspectDen = sar.den,
           .displayMatrix = DisplayMatrix(source_),
@@ -205,8 +241,13 @@ void PicturePipeline::BuildPictureGraph(const AVFrame* first) {
       ":pixel_aspect=" + Fraction(sar);
   if (sourceRate_.num > 0 && sourceRate_.den > 0)
     sourceArgs += ":frame_rate=" + Fraction(sourceRate_);
+  const ShownArea shown = ShownPart(source_, first);
+  std::string crop;
+  if (shown.width != first->width || shown.height != first->height)
+    crop = "crop=" + std::to_string(shown.width) + ":" + std::to_string(shown.height) + ":" +
+           std::to_string(shown.x) + ":" + std::to_string(shown.y) + ":exact=1,";
   // Frames are dropped to the output rate first, so dropped ones are never scaled.
-  const std::string chain = FiltersBeforeRate(fit) +
+  const std::string chain = crop + FiltersBeforeRate(fit) +
                             "fps=fps=" + Fraction({frameRate_.num, frameRate_.den}) + "," +
                             FiltersAfterRate(fit) + "format=yuv420p";
   BuildGraph(sourceArgs, chain);

@@ -157,9 +157,24 @@ def picture_shape(path):
     the shape of the whole frame and of its visible area, which leaves out rows
     and columns that stay black on average over every frame (letterbox bars).
     None when no picture decodes."""
+    # The pixel shape as the container and codec together give it (FFmpeg's own
+    # guess, the rule libm9s follows): the command line's filters take the
+    # decoder's alone on some FFmpeg versions.
+    probed = run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                  "stream=sample_aspect_ratio:stream_side_data=rotation", "-of", "json", path])
+    try:
+        stream = (json.loads(probed[1]).get("streams") or [{}])[0] if probed else {}
+    except json.JSONDecodeError:
+        stream = {}
+    num, _, den = (stream.get("sample_aspect_ratio") or "1:1").partition(":")
+    sar = (number(num) or 0) / (number(den) or 1)
+    sar = sar if sar > 0 else 1
+    for side in stream.get("side_data_list", []):
+        if abs(abs(number(side.get("rotation")) or 0) % 180 - 90) < 1:
+            sar = 1 / sar  # the filters see the picture already turned
     result = subprocess.run(
         ["ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v:0?", "-an", "-vf",
-         f"scale=trunc(iw*sar/2)*2:ih,setsar=1,scale=-2:{PROFILE_ROWS},format=gray",
+         f"scale=trunc(iw*{sar:.6f}/2)*2:ih,setsar=1,scale=-2:{PROFILE_ROWS},format=gray",
          "-f", "image2pipe", "-c:v", "pgm", "-"],
         stdin=subprocess.DEVNULL, capture_output=True, timeout=CONVERT_SECONDS).stdout
     rows = cols = None
