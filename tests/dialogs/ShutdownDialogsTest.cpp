@@ -161,6 +161,17 @@ QStringList Tick(TfrmPowerOffWindows& dialog, int ticks) {
   return captions;
 }
 
+// After its one power-off request the dialog is closed as accepted, its timer
+// stopped, and later ticks ask nothing more.
+void ExpectOneRequestAndClosed(TfrmPowerOffWindows& dialog, const int& requests) {
+  EXPECT_EQ(requests, 1);
+  EXPECT_FALSE(dialog.Timer().isActive());
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  Tick(dialog, 30);
+  EXPECT_EQ(requests, 1);
+}
+
 TEST_F(CountDown, countsDownAndRequestsPowerOffOnceWhenTheCountRunsOut) {
   TfrmPowerOffWindows dialog;
   dialog.show();
@@ -176,14 +187,8 @@ TEST_F(CountDown, countsDownAndRequestsPowerOffOnceWhenTheCountRunsOut) {
   EXPECT_TRUE(dialog.isVisible());
 
   EXPECT_EQ(Tick(dialog, 1).front(), "Yes(0)");
-  EXPECT_EQ(powerOff_.requests, 1);
-  EXPECT_FALSE(dialog.Timer().isActive());
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
-
   // A tick already queued when the timer stopped asks nothing more.
-  Tick(dialog, 3);
-  EXPECT_EQ(powerOff_.requests, 1);
+  ExpectOneRequestAndClosed(dialog, powerOff_.requests);
 }
 
 TEST_F(CountDown, waitOfZeroOrLessShowsNegativeNumberAndRequestsAtFirstTick) {
@@ -230,12 +235,7 @@ TEST_F(CountDown, yesRequestsOnceAndNewShowingStartsAfreshWithItsFullCount) {
   dialog.show();
   EXPECT_EQ(Tick(dialog, 4).back(), "Ja(26)");
   QTest::mouseClick(Find<QPushButton>(&dialog, "buttonYes"), Qt::LeftButton);
-  EXPECT_EQ(powerOff_.requests, 1);
-  EXPECT_FALSE(dialog.Timer().isActive());
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  Tick(dialog, 30);
-  EXPECT_EQ(powerOff_.requests, 1);
+  ExpectOneRequestAndClosed(dialog, powerOff_.requests);
 
   common_->Config().WriteInteger("setting", "autoPowerOff_WaitTime", 5);
   dialog.show();

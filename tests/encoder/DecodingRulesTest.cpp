@@ -60,37 +60,27 @@ TEST(EncoderDecodingRules, aShrunkInterlacedPictureTakesOneFieldAndATurnedOneShr
   EXPECT_EQ(144, shown.width);
   EXPECT_EQ(82, shown.height);
 
+  // name, source and output size, whether the stream says it is interlaced
   const struct {
     const char* name;
-    PictureFit fit;
+    int sourceWidth, sourceHeight, outputWidth, outputHeight;
+    bool interlaced;
     const char* before;
   } cases[] = {
-      {"interlaced, a quarter of its height: one field",
-       {.sourceWidth = 720,
-        .sourceHeight = 576,
-        .interlacedStream = true,
-        .outputWidth = 176,
-        .outputHeight = 144},
-       "field=top,"},
-      {"interlaced, exactly half its height: one field",
-       {.sourceWidth = 720,
-        .sourceHeight = 576,
-        .interlacedStream = true,
-        .outputWidth = 352,
-        .outputHeight = 288},
-       "field=top,"},
-      {"interlaced, full height: fields joined",
-       {.sourceWidth = 704,
-        .sourceHeight = 576,
-        .interlacedStream = true,
-        .outputWidth = 704,
-        .outputHeight = 576},
+      {"interlaced, a quarter of its height: one field", 720, 576, 176, 144, true, "field=top,"},
+      {"interlaced, exactly half its height: one field", 720, 576, 352, 288, true, "field=top,"},
+      {"interlaced, full height: fields joined", 704, 576, 704, 576, true,
        "yadif=mode=send_frame:parity=auto:deint=all,"},
-      {"progressive: only frames marked interlaced are joined",
-       {.sourceWidth = 720, .sourceHeight = 576, .outputWidth = 176, .outputHeight = 144},
+      {"progressive: only frames marked interlaced are joined", 720, 576, 176, 144, false,
        "yadif=mode=send_frame:parity=auto:deint=interlaced,"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.before, FiltersBeforeRate(c.fit)) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.before, FiltersBeforeRate({.sourceWidth = c.sourceWidth,
+                                           .sourceHeight = c.sourceHeight,
+                                           .interlacedStream = c.interlaced,
+                                           .outputWidth = c.outputWidth,
+                                           .outputHeight = c.outputHeight}))
+        << c.name;
 }
 
 namespace {

@@ -136,40 +136,24 @@ TEST(EncoderRules, packedAmrSamplesSplitAtTheFrameTypeBytes) {
 }
 
 TEST(EncoderRules, thePictureKeepsItsTrueShapeInsideTheOutput) {
+  // name, source size and pixel aspect, output size; the fitted picture
   const struct {
     const char* name;
-    PictureFit fit;
+    int sourceWidth, sourceHeight, aspectNum, aspectDen, outputWidth, outputHeight;
     int width, height;
   } cases[] = {
-      {"16:9 on 4:3-coded pixels gets bars",
-       {.sourceWidth = 320,
-        .sourceHeight = 240,
-        .aspectNum = 4,
-        .aspectDen = 3,
-        .outputWidth = 176,
-        .outputHeight = 144},
-       176,
-       100},
-      {"square 4:3 fills CIF",
-       {.sourceWidth = 320, .sourceHeight = 240, .outputWidth = 176, .outputHeight = 144},
-       176,
-       144},
-      {"4:3 display of 720x486",
-       {.sourceWidth = 720,
-        .sourceHeight = 486,
-        .aspectNum = 9,
-        .aspectDen = 10,
-        .outputWidth = 320,
-        .outputHeight = 240},
-       320,
-       240},
-      {"a narrow picture gets side bars",
-       {.sourceWidth = 240, .sourceHeight = 320, .outputWidth = 176, .outputHeight = 144},
-       108,
-       144},
+      {"16:9 on 4:3-coded pixels gets bars", 320, 240, 4, 3, 176, 144, 176, 100},
+      {"square 4:3 fills CIF", 320, 240, 1, 1, 176, 144, 176, 144},
+      {"4:3 display of 720x486", 720, 486, 9, 10, 320, 240, 320, 240},
+      {"a narrow picture gets side bars", 240, 320, 1, 1, 176, 144, 108, 144},
   };
   for (const auto& c : cases) {
-    const FittedSize size = FitInside(c.fit);
+    const FittedSize size = FitInside({.sourceWidth = c.sourceWidth,
+                                       .sourceHeight = c.sourceHeight,
+                                       .aspectNum = c.aspectNum,
+                                       .aspectDen = c.aspectDen,
+                                       .outputWidth = c.outputWidth,
+                                       .outputHeight = c.outputHeight});
     EXPECT_EQ(c.width, size.width) << c.name;
     EXPECT_EQ(c.height, size.height) << c.name;
   }

@@ -21,6 +21,13 @@
 
 namespace {
 
+QString ListCaption(QWidget* window) {
+  return Find<QTableView>(window, "listViewFiles")
+      ->model()
+      ->headerData(0, Qt::Horizontal)
+      .toString();
+}
+
 QString TextOf(QObject* object) {
   if (auto* menu = qobject_cast<QMenu*>(object)) return menu->title();
   if (auto* action = qobject_cast<QAction*>(object)) return action->text();
@@ -85,11 +92,7 @@ TEST_F(MainLanguageTest, everyKeySetsItsTargetInOrder) {
     ASSERT_NE(target, nullptr) << entry.section << "/" << entry.key;
     EXPECT_EQ(TextOf(target), expected) << entry.section << "/" << entry.key;
   }
-  EXPECT_EQ(Find<QTableView>(window.get(), "listViewFiles")
-                ->model()
-                ->headerData(0, Qt::Horizontal)
-                .toString(),
-            "frmMain.ListViewItem0");
+  EXPECT_EQ(ListCaption(window.get()), "frmMain.ListViewItem0");
   EXPECT_EQ(window->Texts().msgFinishInfo, "frmMain.msgFinishInfo");
   EXPECT_EQ(window->Texts().StringStopCaption, "frmMain.StringStopCaption");
   EXPECT_EQ(Find<QLabel>(window.get(), "labelCurrentInfo")->text(), "frmMain.msgStatusReady");
@@ -132,11 +135,7 @@ TEST_F(MainLanguageTest, onlyAppSectionEmptiesEveryText) {
       }
     }
   }
-  EXPECT_EQ(Find<QTableView>(window.get(), "listViewFiles")
-                ->model()
-                ->headerData(0, Qt::Horizontal)
-                .toString(),
-            "");
+  EXPECT_EQ(ListCaption(window.get()), "");
   EXPECT_EQ(window->Texts().msgClearAll, "");
 }
 
