@@ -80,22 +80,23 @@ Control MenuEntry(QWidget& host, unsigned flags) {
           }};
 }
 
+// The widget with one of its switches set.
+template <typename Widget, typename Setter>
+Widget* Set(Widget* widget, Setter setter, bool on) {
+  (widget->*setter)(on);
+  return widget;
+}
+
 Control Build(QWidget& host, ControlKind kind, unsigned flags) {
   switch (kind) {
     case ControlKind::Label:
       return Captioned(new QLabel);
-    case ControlKind::Button: {
-      auto* button = new QPushButton;
-      button->setDown(flags & kPressed);
-      return Captioned(button);
-    }
+    case ControlKind::Button:
+      return Captioned(Set(new QPushButton, &QPushButton::setDown, flags & kPressed));
     case ControlKind::CheckBox:
       return Captioned(new QCheckBox);
-    case ControlKind::LineEdit: {
-      auto* edit = new QLineEdit;
-      edit->setReadOnly(flags & kReadOnly);
-      return Captioned(edit);
-    }
+    case ControlKind::LineEdit:
+      return Captioned(Set(new QLineEdit, &QLineEdit::setReadOnly, flags & kReadOnly));
     case ControlKind::ComboBox: {
       auto* combo = new QComboBox;
       combo->addItem(QString());
