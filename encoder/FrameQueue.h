@@ -17,9 +17,13 @@ struct QueuedFrame {
 
 // A bounded hand-over between two threads. Closing it wakes both sides: the
 // producer's pushes fail from then on, the consumer still gets what is queued.
+// It holds at most `capacity` frames and, beyond its first frame, at most
+// `byteCapacity` bytes of frame data, so a deep queue of small frames stays
+// cheap and a single frame larger than the whole budget still passes.
 class FrameQueue {
  public:
-  explicit FrameQueue(size_t capacity) : capacity_(capacity) {}
+  FrameQueue(size_t capacity, size_t byteCapacity)
+      : capacity_(capacity), byteCapacity_(byteCapacity) {}
 
   // Waits while the queue is full; false once it is closed.
   bool Push(QueuedFrame item);
@@ -28,9 +32,13 @@ class FrameQueue {
   void Close();
 
  private:
+  bool Full(size_t incoming) const;
+
   const size_t capacity_;
+  const size_t byteCapacity_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<QueuedFrame> items_;
+  std::deque<std::pair<QueuedFrame, size_t>> items_;  // with each frame's bytes
+  size_t bytes_ = 0;
   bool closed_ = false;
 };

@@ -126,6 +126,9 @@ void StreamPipeline::BuildGraph(const std::string& sourceArgs, const std::string
   // Built aside and kept only when complete, so a failure leaves no half graph.
   FilterGraphPtr graph(avfilter_graph_alloc());
   if (!graph) throw EncodeError("out of memory (filter graph)");
+  // The decoding and encoding threads already keep both cores busy; the
+  // filters' own slice threads would only add hand-overs between them.
+  graph->nb_threads = 1;
   const bool video = Type() == AVMEDIA_TYPE_VIDEO;
   const AVFilter* source = avfilter_get_by_name(video ? "buffer" : "abuffer");
   const AVFilter* sink = avfilter_get_by_name(video ? "buffersink" : "abuffersink");

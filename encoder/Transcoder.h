@@ -59,7 +59,10 @@ class Transcoder {
   PacketLookahead lookahead_;  // read ahead for the choice of streams
   OutputContextPtr output_;
   std::vector<std::unique_ptr<StreamPipeline>> pipelines_;
-  FrameQueue queue_{8};
+  // Deep enough that neither thread waits for the other when the work per
+  // frame swings (a key frame to decode, a burst of sound to encode): small
+  // shrunk frames cost little to hold, large ones are bounded by their bytes.
+  FrameQueue queue_{512, 24 << 20};
   std::thread decoder_;
   std::mutex errorMutex_;
   std::optional<EncodeError> firstError_;
