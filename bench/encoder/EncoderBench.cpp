@@ -5,6 +5,7 @@
 // source again with the other core kept busy; SSIM on a frame-aligned
 // source; and the video bit rate at each size.
 #include "bench/encoder/BenchRuns.h"
+#include "bench/encoder/ChoiceRounds.h"
 #include "bench/encoder/SourceKinds.h"
 #include "tests/support/ChildProcess.h"
 
@@ -143,7 +144,7 @@ void BusyRound(const SourceKind& kind, const std::string& dir, int runs) {
 
 // At the output rate each output frame is one source frame for both
 // programs, so SSIM measures the coding and not how frames were dropped.
-void QualityRound(const std::string& dir) {
+std::string QualityRound(const std::string& dir) {
   const SourceKind aligned{"H.264 640x480 14.98 fps",
                            "quality.mp4",
                            20,
@@ -165,6 +166,7 @@ void QualityRound(const std::string& dir) {
               static_cast<uintmax_t>(sizeTheirs),
               static_cast<double>(sizeOurs) / static_cast<double>(sizeTheirs));
   std::fflush(stdout);
+  return source;
 }
 
 void BitRateRound(const std::string& dir, const std::string& main) {
@@ -189,7 +191,10 @@ void BitRateRound(const std::string& dir, const std::string& main) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const bool rates = !(argc > 2 && std::string(argv[2]) == "--no-rates");
+  const std::vector<std::string> flags(argv + std::min(argc, 2), argv + argc);
+  const auto flag = [&](const char* f) { return std::ranges::count(flags, f) > 0; };
+  const bool rates = !flag("--no-rates");
+  const bool onlyChoices = flag("--only-choices");
   const auto dir =
       std::filesystem::temp_directory_path() / ("velbrin-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -199,11 +204,15 @@ int main(int argc, char** argv) {
     std::puts("making the sources ...");
     for (const auto& kind : kinds) MakeSource(kind, dir.string());
     std::printf("load average after making them: %.2f\n", LoadAverage());
-    for (const auto& kind : kinds) SourceKindRound(kind, dir.string(), runs);
-    BusyRound(kinds.front(), dir.string(), runs);
-    QualityRound(dir.string());
+    if (!onlyChoices) {
+      for (const auto& kind : kinds) SourceKindRound(kind, dir.string(), runs);
+      BusyRound(kinds.front(), dir.string(), runs);
+    }
+    const std::string aligned = QualityRound(dir.string());
+    DecoderChoicesRound(kinds, dir.string(), runs);
+    EncoderSearchRound(aligned, dir.string(), runs);
     std::printf("load average at the end: %.2f\n", LoadAverage());
-    if (rates) BitRateRound(dir.string(), (dir / kinds.front().file).string());
+    if (rates && !onlyChoices) BitRateRound(dir.string(), (dir / kinds.front().file).string());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_encoder: %s\n", e.what());
     std::filesystem::remove_all(dir);
