@@ -79,26 +79,57 @@ void CheckSourcePath(const std::string& source) {
 OutputFile::OutputFile(const std::string& source, const std::string& output)
     : output_(output), target_(TargetOf(source, output)) {
   mode_ = ModeFor(output, target_);
-  const std::filesystem::path target(target_);
-  // A short fixed name: the output's own name may already be as long as a
-  // name can be.
-  std::string pattern = (target.parent_path() / ".libm9s-XXXXXX.part").string();
-  const int fd = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
+  const std::filesystem::path folder = std::filesystem::path(target_).parent_path();
+  folder_ = folder.empty() ? "." : folder.string();
+  unnamed_ = FileDescriptor(::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (unnamed_.IsOpen()) {
+    temporary_ = "/proc/self/fd/" + std::to_string(unnamed_.Get());
+    return;
+  }
+  // FAT memory cards and network shares have no unnamed files.
+  temporary_ = HiddenName();
+  const int fd = ::mkostemps(temporary_.data(), 5, O_CLOEXEC);
   if (fd < 0) Unwritable(output, errno);
   FileDescriptor(fd).TryClose();  // FFmpeg opens it by name, as its muxer reads it back
-  temporary_ = pattern;
 }
 
+// A short fixed name: the output's own name may already be as long as a name
+// can be.
+std::string OutputFile::HiddenName() const { return folder_ + "/.libm9s-XXXXXX.part"; }
+
 OutputFile::~OutputFile() {
-  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!committed_ && !unnamed_.IsOpen() && !temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void OutputFile::Commit() {
   // On the disk before its name is: a power cut never leaves an empty file
   // where the old one was.
-  FileDescriptor file(::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.IsOpen() || ::fsync(file.Get()) != 0 || ::fchmod(file.Get(), mode_) != 0)
-    Unwritable(output_, errno);
+  FileDescriptor reopened;
+  int fd = unnamed_.Get();
+  if (!unnamed_.IsOpen()) {
+    reopened = FileDescriptor(::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC));
+    fd = reopened.Get();
+  }
+  if (fd < 0 || ::fsync(fd) != 0 || ::fchmod(fd, mode_) != 0) Unwritable(output_, errno);
+  if (unnamed_.IsOpen()) NameUnnamed();
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) Unwritable(output_, errno);
   committed_ = true;
+}
+
+void OutputFile::NameUnnamed() {
+  // A link cannot replace a file, so the file takes a hidden name first and
+  // keeps it only until the rename.
+  for (int attempt = 0;; ++attempt) {
+    std::string named = HiddenName();
+    const int reserved = ::mkostemps(named.data(), 5, O_CLOEXEC);
+    if (reserved < 0) Unwritable(output_, errno);
+    FileDescriptor(reserved).TryClose();
+    ::unlink(named.c_str());
+    if (::linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary_ = named;
+      unnamed_ = FileDescriptor();
+      return;
+    }
+    if (errno != EEXIST || attempt == 10) Unwritable(output_, errno);
+  }
 }

@@ -171,8 +171,7 @@ TEST_F(RunTest, OverwriteKeepsTheEarlierFileUnlessTheNewOneIsComplete) {
       ExpectValid3gp(out / "clip.3gp", 1);
     else
       EXPECT_TRUE(ReadFileBytes(out / "clip.3gp") == earlier);  // byte for byte
-    if (c.killed) continue;  // a killed encoder cannot clear up beside it
-    int files = 0;           // nothing left beside it
+    int files = 0;  // nothing left beside it, even by an encoder killed outright
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out)) ++files;
     EXPECT_EQ(files, 1);
   }
