@@ -320,6 +320,8 @@ void TfrmMain::ShowProgress(const std::optional<ProgressView>& progress) {
   if (!progress) {
     ui->labelCurrentInfo->setText(texts_.msgStatusReady);
     ui->progressBarCurrent->setValue(0);
+    if (announcedEntry_ >= 0) AnnounceToScreenReaders(ui->labelCurrentInfo, texts_.msgStatusReady);
+    announcedEntry_ = -1;
     return;
   }
   const int selected = SelectedIndex();
@@ -330,6 +332,9 @@ void TfrmMain::ShowProgress(const std::optional<ProgressView>& progress) {
                                   progress->Span, EntryPath(selected)));
   ui->labelCurrentInfo->setText(line);
   ui->labelCurrentInfo->setToolTip(line);
+  // Said once as each entry starts, not at every step of its progress.
+  if (selected != announcedEntry_) AnnounceToScreenReaders(ui->labelCurrentInfo, line);
+  announcedEntry_ = selected;
 }
 
 void TfrmMain::ShowPowerOffCountdown() { prompts_->ExecModal(frmPowerOffWindows_); }

@@ -117,6 +117,7 @@ class TfrmMain : public QMainWindow, public IRunHost {
   TfrmOverWrite* frmOverWrite_ = nullptr;
   TFrmBatchAdd* frmBatchAdd_ = nullptr;
   TFrmDirectory* frmDirectory_ = nullptr;
+  int announcedEntry_ = -1;  // the entry whose status line screen readers were last told
   int openFilterIndex_ = 0;  // the open-file dialog's remembered filter group
   bool shown_ = false;
   bool closing_ = false;

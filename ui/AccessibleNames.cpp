@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/AccessibleNames.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QString>
+#include <QtGlobal>
 
 QString AccessibleNameFromCaption(const QString& caption) {
   QString name;
@@ -21,4 +23,14 @@ void NameControlsAfterTheirLabels(QWidget* window) {
     if (QWidget* control = label->buddy())
       control->setAccessibleName(AccessibleNameFromCaption(label->text()));
   }
+}
+
+void AnnounceToScreenReaders(QObject* from, const QString& text) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  QAccessibleAnnouncementEvent event(from, text);
+  QAccessible::updateAccessibility(&event);
+#else
+  (void)from;
+  (void)text;
+#endif
 }

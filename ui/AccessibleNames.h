@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QObject;
 class QString;
 class QWidget;
 
@@ -12,3 +13,8 @@ QString AccessibleNameFromCaption(const QString& caption);
 // that label's current text, so it follows the language. Run it again after
 // the texts change.
 void NameControlsAfterTheirLabels(QWidget* window);
+
+// Has a screen reader say the text now, without moving the focus: for a
+// status that changes while the user works elsewhere. Qt before 6.8 has no
+// way to; there the text is read when its control is visited.
+void AnnounceToScreenReaders(QObject* from, const QString& text);

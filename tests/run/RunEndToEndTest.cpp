@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
 
@@ -22,6 +23,28 @@ namespace {
 
 QString Text(const fs::path& path) { return PathToText(path.string()); }
 
+// What the window has screen readers say, while it lives.
+class Announcements {
+ public:
+  Announcements() : earlier_(QAccessible::installUpdateHandler(&Record)) { said().clear(); }
+  ~Announcements() { QAccessible::installUpdateHandler(earlier_); }
+  static QStringList& said() {
+    static QStringList texts;
+    return texts;
+  }
+
+ private:
+  static void Record(QAccessibleEvent* event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+      said() << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+#else
+    (void)event;
+#endif
+  }
+  QAccessible::UpdateHandler earlier_;
+};
+
 TEST_F(RunTest, ThreeKindsGiveThreeOutputsAndOneFinishQuestion) {
   MainWindowSession session(ProgramFolder());
   const fs::path a = Source("in/a.avi", MediaKind::Avi);
@@ -31,6 +54,7 @@ TEST_F(RunTest, ThreeKindsGiveThreeOutputsAndOneFinishQuestion) {
   const fs::path out = dir / "out" / "deep" / "er";  // missing parents, no trailing '/'
   session.SetOutputFolder(out.string());
   session.prompts.finishAnswer = true;
+  Announcements announcements;
 
   session.ClickConvert();
 
@@ -50,6 +74,14 @@ TEST_F(RunTest, ThreeKindsGiveThreeOutputsAndOneFinishQuestion) {
   const std::pair<QString, fs::path> expected[] = {{"Converting file 1/3 [-00:00:01] ", a},
                                                    {"Converting file 2/3 [-00:00:02] ", b},
                                                    {"Converting file 3/3 [-00:00:01] ", c}};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // Screen readers hear each entry's line once as it starts, then "Ready".
+  const QStringList& said = Announcements::said();
+  ASSERT_EQ(said.size(), 4) << said.join("\n").toStdString();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(said[i].startsWith(QString("Converting file %1/3").arg(i + 1))) << said[i].toStdString();
+  EXPECT_EQ(said[3], "Ready");
+#endif
   for (const auto& [prefix, path] : expected) {
     for (const auto& sample : session.samples) {
       if (sample.text == prefix + Text(path)) {
