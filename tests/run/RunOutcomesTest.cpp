@@ -241,6 +241,21 @@ TEST_F(RunTest, PipeLinkAndFolderAtTheOutputPathFailAtOnceAndTheRunGoesOn) {
   ExpectValid3gp(out / "good.3gp", 1);
 }
 
+// The encoder has begun writing its new file in the folder (unnamed until it
+// is complete): more than a header's worth is in a file it holds open there.
+bool WritesInto(pid_t encoder, const fs::path& folder) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(encoder) + "/fd", error)) {
+    std::error_code linkError;
+    const std::string target = fs::read_symlink(fd.path(), linkError).string();
+    struct stat seen {};
+    if (!linkError && target.starts_with(folder.string() + "/") &&
+        ::stat(fd.path().c_str(), &seen) == 0 && S_ISREG(seen.st_mode) && seen.st_size > 6)
+      return true;
+  }
+  return false;
+}
+
 // The Velbrin process of the test below: a run on its own main window.
 TEST_F(RunTest, ChildVelbrinRun) {
   const char* source = std::getenv("VELBRIN_TEST_CHILD_SOURCE");
@@ -262,13 +277,7 @@ TEST_F(RunTest, EncoderStopsWhenVelbrinIsKilled) {
   ASSERT_TRUE(WaitFor(
       [&] {
         encoders = EncoderChildren(velbrin.pid());
-        // More than the placeholder: the encoder has begun writing, into its
-        // temporary file beside the output.
-        bool writing = false;
-        std::error_code error;
-        for (const auto& f : fs::directory_iterator(dir / "out", error))
-          writing = writing || (f.is_regular_file(error) && f.file_size(error) > 6);
-        return !encoders.empty() && writing && feeder->Fed() >= 20;
+        return !encoders.empty() && WritesInto(encoders[0], dir / "out") && feeder->Fed() >= 20;
       },
       milliseconds(60000)));
   velbrin.Signal(SIGKILL);
