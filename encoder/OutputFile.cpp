@@ -84,7 +84,8 @@ OutputFile::OutputFile(const std::string& source, const std::string& output)
   unnamed_ = FileDescriptor(::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   if (unnamed_.IsOpen()) {
     temporary_ = "/proc/self/fd/" + std::to_string(unnamed_.Get());
-    return;
+    if (::access(temporary_.c_str(), W_OK) == 0) return;
+    unnamed_ = FileDescriptor();  // no /proc to reach it through
   }
   // FAT memory cards and network shares have no unnamed files.
   temporary_ = HiddenName();
