@@ -31,11 +31,11 @@ class OutputFile {
   void NameUnnamed();
 
   std::string output_;
-  std::string target_;  // the output, or the file its symbolic link names
-  std::string folder_;     // where target_ is
-  std::string temporary_;  // a hidden name, or the unnamed file's path under /proc
+  std::string target_;      // the output, or the file its symbolic link names
+  std::string folder_;      // where target_ is
+  std::string temporary_;   // a hidden name, or the unnamed file's path under /proc
   FileDescriptor unnamed_;  // the unnamed file, while it has no name
-  unsigned mode_ = 0644;  // the permissions the output gets
+  unsigned mode_ = 0644;    // the permissions the output gets
   bool committed_ = false;
 };
 

@@ -62,8 +62,8 @@ void DecoderChoicesRound(const std::vector<SourceKind>& kinds, const std::string
     const std::string full = picture("full", {});
     std::printf("  %s: full %.2f s\n", kind.name.c_str(), seconds[0]);
     for (size_t c = 0; c < choices.size(); ++c) {
-      const double ssim = Ssim(picture(std::to_string(c), choices[c].options), "null",
-                               {"-i", full}, "null");
+      const double ssim =
+          Ssim(picture(std::to_string(c), choices[c].options), "null", {"-i", full}, "null");
       std::printf("    %-19s %.2f s (%+.0f%%), SSIM against full %.5f\n", choices[c].name.c_str(),
                   seconds[c + 1], 100 * (seconds[c + 1] / seconds[0] - 1), ssim);
     }
@@ -78,18 +78,17 @@ void EncoderSearchRound(const std::string& source, const std::string& dir, int r
   std::vector<std::string> chosen;
   for (const auto& [key, value] : Mpeg4SearchOptions(176, 144))
     chosen.insert(chosen.end(), {"-" + key, value});
-  const std::vector<Variant> variants = {
-      {"libm9s's choice", chosen},
-      {"before", {"-mbd", "rd", "-flags", "+mv4", "-mpv_flags", "+mv0", "-subcmp", "satd",
-                  "-cmp", "satd", "-dia_size", "2"}},
-      {"FFmpeg's defaults", {}}};
+  const std::vector<Variant> variants = {{"libm9s's choice", chosen},
+                                         {"before",
+                                          {"-mbd", "rd", "-flags", "+mv4", "-mpv_flags", "+mv0",
+                                           "-subcmp", "satd", "-cmp", "satd", "-dia_size", "2"}},
+                                         {"FFmpeg's defaults", {}}};
   std::vector<std::vector<std::string>> commands;
   for (size_t v = 0; v < variants.size(); ++v)
-    commands.push_back(Joined(
-        Joined({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", small, "-c:v", "mpeg4",
-                "-b:v", "120k", "-bt", "120k", "-g", "74"},
-               variants[v].options),
-        {dir + "/search-" + std::to_string(v) + ".m4v"}));
+    commands.push_back(Joined(Joined({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", small,
+                                      "-c:v", "mpeg4", "-b:v", "120k", "-bt", "120k", "-g", "74"},
+                                     variants[v].options),
+                              {dir + "/search-" + std::to_string(v) + ".m4v"}));
   const std::vector<double> seconds = ProcessorTimes(commands, runs);
   std::printf("MPEG-4 search options at 176x144 (20 s frame-aligned source), median of %d:\n",
               runs);

@@ -79,7 +79,8 @@ TEST_F(RunTest, ThreeKindsGiveThreeOutputsAndOneFinishQuestion) {
   const QStringList& said = Announcements::said();
   ASSERT_EQ(said.size(), 4) << said.join("\n").toStdString();
   for (int i = 0; i < 3; ++i)
-    EXPECT_TRUE(said[i].startsWith(QString("Converting file %1/3").arg(i + 1))) << said[i].toStdString();
+    EXPECT_TRUE(said[i].startsWith(QString("Converting file %1/3").arg(i + 1)))
+        << said[i].toStdString();
   EXPECT_EQ(said[3], "Ready");
 #endif
   for (const auto& [prefix, path] : expected) {
