@@ -33,6 +33,11 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 double Ssim(const std::string& output, const std::string& outputFilters,
             const std::vector<std::string>& sourceInput, const std::string& reference) {
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-i", output};

@@ -18,6 +18,9 @@ std::string RunChecked(const std::vector<std::string>& argv, Sample* sample = nu
 
 double Median(std::vector<double> v);
 
+// a followed by b: one command line from its parts.
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b);
+
 // SSIM of an output (through outputFilters) against the source made into the
 // picture the output aims at (through reference: timing, frame rate step and
 // shaping filters).

@@ -30,11 +30,6 @@ std::vector<double> ProcessorTimes(const std::vector<std::vector<std::string>>& 
   return medians;
 }
 
-std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 }  // namespace
 
 void DecoderChoicesRound(const std::vector<SourceKind>& kinds, const std::string& dir, int runs) {
@@ -45,8 +40,8 @@ void DecoderChoicesRound(const std::vector<SourceKind>& kinds, const std::string
   for (const auto& kind : kinds) {
     const std::string source = dir + "/" + kind.file;
     const auto decode = [&](const std::vector<std::string>& options) {
-      return Joined(Joined({"ffmpeg", "-nostdin", "-loglevel", "error"}, options),
-                    {"-i", source, "-an", "-vf", kShrink, "-f", "null", "-"});
+      return Join(Join({"ffmpeg", "-nostdin", "-loglevel", "error"}, options),
+                  {"-i", source, "-an", "-vf", kShrink, "-f", "null", "-"});
     };
     std::vector<std::vector<std::string>> commands = {decode({})};
     for (const auto& c : choices) commands.push_back(decode(c.options));
@@ -55,8 +50,8 @@ void DecoderChoicesRound(const std::vector<SourceKind>& kinds, const std::string
     // different frames of a program stream.
     const auto picture = [&](const std::string& name, const std::vector<std::string>& options) {
       const std::string path = dir + "/choice-" + name + ".y4m";
-      RunChecked(Joined(Joined({"ffmpeg", "-nostdin", "-loglevel", "error", "-y"}, options),
-                        {"-i", source, "-an", "-vf", kShrink, "-pix_fmt", "yuv420p", path}));
+      RunChecked(Join(Join({"ffmpeg", "-nostdin", "-loglevel", "error", "-y"}, options),
+                      {"-i", source, "-an", "-vf", kShrink, "-pix_fmt", "yuv420p", path}));
       return path;
     };
     const std::string full = picture("full", {});
@@ -85,10 +80,10 @@ void EncoderSearchRound(const std::string& source, const std::string& dir, int r
                                          {"FFmpeg's defaults", {}}};
   std::vector<std::vector<std::string>> commands;
   for (size_t v = 0; v < variants.size(); ++v)
-    commands.push_back(Joined(Joined({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", small,
-                                      "-c:v", "mpeg4", "-b:v", "120k", "-bt", "120k", "-g", "74"},
-                                     variants[v].options),
-                              {dir + "/search-" + std::to_string(v) + ".m4v"}));
+    commands.push_back(Join(Join({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", small,
+                                  "-c:v", "mpeg4", "-b:v", "120k", "-bt", "120k", "-g", "74"},
+                                 variants[v].options),
+                            {dir + "/search-" + std::to_string(v) + ".m4v"}));
   const std::vector<double> seconds = ProcessorTimes(commands, runs);
   std::printf("MPEG-4 search options at 176x144 (20 s frame-aligned source), median of %d:\n",
               runs);

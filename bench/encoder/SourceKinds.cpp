@@ -14,11 +14,6 @@ extern "C" {
 
 namespace {
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 std::map<std::string, std::string> ProbePicture(const std::string& source) {
   std::istringstream text(
       RunChecked({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
